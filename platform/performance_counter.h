@@ -1,0 +1,21 @@
+// The high-resolution counter the frame clock reads, and a millisecond counter to fall back on.
+// A test can put a counter of its own in place of the real ones.
+#pragma once
+
+#include "win32_types.h"
+
+// Counts per second of the counter; FALSE (and 0) where the platform has no such counter.
+BOOL QueryPerformanceFrequency(LARGE_INTEGER *frequency);
+// The counter's current value; it only ever grows.
+BOOL QueryPerformanceCounter(LARGE_INTEGER *count);
+// Milliseconds since the platform started counting.
+ULONGLONG GetTickCount64();
+
+// Test seam: while a fake is installed, the three calls above report its fields, read at each
+// call, so a test moves time by changing them. Null puts the real counters back.
+struct FakePerformanceCounter {
+    LONGLONG frequency;      // 0 plays a platform without a high-resolution counter
+    LONGLONG count;
+    ULONGLONG milliseconds;
+};
+void installFakePerformanceCounter(FakePerformanceCounter *fake);

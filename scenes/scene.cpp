@@ -1,0 +1,37 @@
+// The base scene: draws nothing, clips its wedges, never keeps the frame, wants no glow and
+// allows mirroring.
+#include "scene.h"
+
+namespace {
+
+Scene *newestScene = nullptr;
+
+} // namespace
+
+Scene::Scene(Kaleidoscope *stage) : stage(stage) {}
+
+Scene::~Scene()
+{
+    if (newestScene == this)
+        newestScene = nullptr;
+}
+
+void Scene::init() {}
+void Scene::update() {}
+void Scene::draw() {}
+void Scene::beginDraw() {}
+void Scene::endDraw() {}
+bool Scene::clipsWedges() { return true; }
+bool Scene::keepsFrame() { return false; }
+bool Scene::wantsGlow() { return false; }
+bool Scene::allowsMirror() { return true; }
+
+Scene *currentScene()
+{
+    return newestScene;
+}
+
+void setCurrentScene(Scene *scene)
+{
+    newestScene = scene;
+}

@@ -1,0 +1,44 @@
+// Scene: what the kaleidoscope shows inside one wedge, behind one interface, and the factory
+// that builds each program's own scene.
+#pragma once
+
+class Kaleidoscope;
+
+class Scene {
+public:
+    explicit Scene(Kaleidoscope *stage);
+
+    // Spawns the sprites, loads the texture, sets the clear colour. Once, with the context
+    // current, the layouts built and the clock started.
+    virtual void init();
+    // Moves every sprite to the stage's seconds. Once per frame, before anything is drawn.
+    virtual void update();
+    // Draws every sprite, once per wedge image; leaves matrices and state as it found them.
+    virtual void draw();
+    // Sets the drawing state for a pass of wedge images.
+    virtual void beginDraw();
+    // Takes down what beginDraw set, after the pass.
+    virtual void endDraw();
+    // Whether mirrored wedge images are cut to their wedge by the clip planes.
+    virtual bool clipsWedges();
+    // Whether each frame is drawn over the last one instead of into a cleared back buffer.
+    virtual bool keepsFrame();
+    // Whether the scene asks for the glow overlay.
+    virtual bool wantsGlow();
+    // Whether the scene may be mirrored at all.
+    virtual bool allowsMirror();
+
+    // Scenes are released through the stage that holds them.
+    virtual ~Scene();
+
+    Kaleidoscope *stage;  // the stage that created the scene; not owned
+};
+
+// The newest scene built: the sprite operations reach their scene, and through it the stage's
+// clock, size and layout, this way. A scene that goes away while current clears it.
+Scene *currentScene();
+void setCurrentScene(Scene *scene);
+
+// Each program's factory (programs/<name>/): its scene for sceneIndex 0, constructed but not
+// initialised; null for any other index, or when the scene cannot be allocated.
+Scene *createScene(int sceneIndex, Kaleidoscope *stage);

@@ -1,0 +1,129 @@
+// The stage: construction, size changes and the order of work inside one frame.
+#include "kaleidoscope.h"
+
+#include "platform/crt_random.h"
+#include "scenes/scene.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+// Frames still to be cleared fully whatever the scene asks: the first two of the process,
+// so that a scene that keeps its frame starts from clean front and back buffers. Shared by
+// every stage of the run and never reset.
+int forcedClearFrames = 2;
+
+} // namespace
+
+Kaleidoscope::Kaleidoscope(int width, int height)
+{
+    // Only 256 seeds: the seed repeats every 256 seconds. The first value is thrown away.
+    crt::srand(static_cast<unsigned int>(std::time(nullptr) % 256));
+    crt::rand();
+
+    this->width = width;
+    this->height = height;
+    mirrorOff = false;
+#if PROGRAM_HAS_GLOW_TOGGLE
+    glowOff = true;
+#endif
+    setViewportAndProjection();
+    sceneIndex = 0;
+
+    for (int wedges = 10; wedges < 24; wedges += 2)
+        initLayout(layouts[(wedges - 10) / 2], 360.0f / static_cast<float>(wedges));
+    selectRandomLayout(false);
+
+    mirroringActive = true;
+    useDepthTest = true;
+    startClock();
+
+    scene = createScene(sceneIndex, this);
+    if (scene)
+        scene->init();
+
+    if (useDepthTest) {
+        glClearDepth(1.0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    }
+}
+
+// Runs after the window's context is gone: no OpenGL here. The scene's texture went with its
+// context.
+Kaleidoscope::~Kaleidoscope()
+{
+    delete scene;
+}
+
+void Kaleidoscope::resize(int width, int height)
+{
+    this->width = width;
+    this->height = height;
+    setViewportAndProjection();
+}
+
+void Kaleidoscope::setViewportAndProjection()
+{
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // A client area of no height still gets a defined projection: it counts as one pixel high.
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    gluPerspective(90.0, aspect, 1.0, 20.0);
+    // The modelview matrix stays current for the rest of the run.
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void Kaleidoscope::renderFrame(std::uint32_t flags)
+{
+    // A scene that keeps its frame is drawn over the last one, unless the first frames of the
+    // run are still to be cleared.
+    const bool fullClear = !scene->keepsFrame() || forcedClearFrames != 0;
+
+    mirroringActive = (flags & kMirrorRequested) != 0;
+    if (!scene->allowsMirror() || mirrorOff)
+        mirroringActive = false;
+
+    if (fullClear) {
+        glDrawBuffer(GL_BACK);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        // The colour of earlier frames stays; the new frame goes straight into the visible buffer.
+        glDrawBuffer(GL_FRONT);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    if (forcedClearFrames > 0)
+        --forcedClearFrames;
+
+    glLoadIdentity();
+    gluLookAt(0.0, 0.0, 5.5, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+
+    advance();
+    const MirrorLayout &layoutInUse = transitionStep();
+    drawMirrored(layoutInUse);
+    glFlush();
+}
+
+void Kaleidoscope::advance()
+{
+    tickClock();
+    scene->update();
+}
+
+void Kaleidoscope::toggleMirror()
+{
+    mirrorOff = !mirrorOff;
+}
+
+#if PROGRAM_HAS_GLOW_TOGGLE
+void Kaleidoscope::toggleGlow()
+{
+    glowOff = !glowOff;
+}
+#endif

@@ -1,0 +1,69 @@
+// Kaleidoscope: the stage, one per OpenGL window. It owns the seven mirror layouts, the scene
+// and the clock reading, and turns one renderFrame call into one finished frame.
+#pragma once
+
+#include "program_choices.h"
+#include "stage/mirror_layout.h"
+
+#include <cstdint>
+
+class Scene;
+
+constexpr int kLayoutCount = 7;
+// renderFrame's flags: bit 16 asks for mirroring; every other bit is ignored.
+constexpr std::uint32_t kMirrorRequested = 0x10000;
+
+class Kaleidoscope {
+public:
+    // Needs a current OpenGL context: sets viewport, projection and depth state, builds the
+    // layouts, picks a random one, starts the clock and creates and initialises the scene.
+    // width × height is the window's size in pixels.
+    Kaleidoscope(int width, int height);
+    ~Kaleidoscope();
+    Kaleidoscope(const Kaleidoscope &) = delete;
+    Kaleidoscope &operator=(const Kaleidoscope &) = delete;
+
+    // A new client size in pixels: viewport and projection follow it.
+    void resize(int width, int height);
+    // One frame into the window's context, from clear to glFlush; the caller swaps.
+    void renderFrame(std::uint32_t flags);
+    // Time moves and the scene follows it: once per frame.
+    void advance();
+
+    void toggleMirror();
+#if PROGRAM_HAS_GLOW_TOGGLE
+    void toggleGlow();
+#endif
+
+    // Wedge drawing (wedges.cpp): the scene once per wedge, rotated, mirrored and clipped.
+    void drawMirrored(const MirrorLayout &layout);
+
+    // Layout choice (transitions.cpp). index is 0 … 6; with animate the wedge angle glides
+    // from the angle on screen to the new one over two seconds.
+    void selectLayout(int index, bool animate);
+    void selectRandomLayout(bool animate);
+    // The per-frame step of a running glide: rebuilds the scratch layout at the blended angle
+    // and returns it, also on the frame that ends the glide. Without a glide: currentLayout.
+    const MirrorLayout &transitionStep();
+
+    // Frame clock (clock.cpp).
+    void startClock();
+    void tickClock();
+
+    MirrorLayout layouts[kLayoutCount];  // entry k: 360/(10 + 2k) degrees, 10 … 22 wedges
+    Scene *scene = nullptr;              // owned; null only when it could not be allocated
+    int sceneIndex = 0;                  // which scene createScene builds: always 0
+    int width = 0;                       // viewport size in pixels
+    int height = 0;
+    MirrorLayout *currentLayout = nullptr;  // the selected layout; the target during a glide
+    bool mirroringActive = false;        // this frame draws rotated and mirrored wedges
+    bool useDepthTest = false;
+    float seconds = 0.0f;                // since the process's clock origin, whole milliseconds
+    bool mirrorOff = false;              // the user's switch against mirroring (key M)
+#if PROGRAM_HAS_GLOW_TOGGLE
+    bool glowOff = true;                 // the user's switch against the glow (key S)
+#endif
+
+private:
+    void setViewportAndProjection();
+};

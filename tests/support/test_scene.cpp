@@ -1,0 +1,48 @@
+#include "test_scene.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+std::function<Scene *(Kaleidoscope *)> sceneFactory;
+
+} // namespace
+
+void setSceneFactory(std::function<Scene *(Kaleidoscope *)> factory)
+{
+    sceneFactory = std::move(factory);
+}
+
+Scene *createScene(int sceneIndex, Kaleidoscope *stage)
+{
+    if (sceneIndex != 0)
+        return nullptr;
+    return sceneFactory ? sceneFactory(stage) : new Scene(stage);
+}
+
+void paintAsymmetricPicture()
+{
+    // The camera at z = 5.5 with a 90° field of view sees ±5.5 units at z = 0; the gradient
+    // reaches past the corners.
+    glBegin(GL_QUADS);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glVertex3f(-8.0f, -8.0f, 0.0f);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    glVertex3f(8.0f, -8.0f, 0.0f);
+    glColor3f(0.0f, 0.0f, 1.0f);
+    glVertex3f(8.0f, 8.0f, 0.0f);
+    glColor3f(1.0f, 1.0f, 0.0f);
+    glVertex3f(-8.0f, 8.0f, 0.0f);
+    glEnd();
+
+    glBegin(GL_TRIANGLES);
+    glColor3f(1.0f, 1.0f, 1.0f);  // a thin white splinter leaning right, below the centre
+    glVertex3f(0.1f, -0.5f, 0.0f);
+    glVertex3f(0.5f, -5.0f, 0.0f);
+    glVertex3f(1.4f, -4.6f, 0.0f);
+    glColor3f(0.0f, 0.0f, 0.0f);  // a black notch near the rim
+    glVertex3f(0.2f, -3.0f, 0.0f);
+    glVertex3f(0.9f, -3.1f, 0.0f);
+    glVertex3f(0.3f, -3.8f, 0.0f);
+    glEnd();
+}

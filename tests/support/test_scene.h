@@ -1,0 +1,51 @@
+// The scenes the stage tests draw: createScene here builds whatever the test asked for.
+#pragma once
+
+#include "scenes/scene.h"
+#include "stage/kaleidoscope.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A scene with settable answers that records every call the stage makes on it, and paints
+// with whatever function the test gives it.
+class TestScene : public Scene {
+public:
+    explicit TestScene(Kaleidoscope *stage) : Scene(stage) { setCurrentScene(this); }
+
+    void init() override { calls.push_back("init"); }
+    void update() override
+    {
+        calls.push_back("update");
+        updateSeconds.push_back(stage->seconds);
+    }
+    void draw() override
+    {
+        ++draws;
+        if (paint)
+            paint();
+    }
+    void beginDraw() override { calls.push_back("beginDraw"); }
+    void endDraw() override { calls.push_back("endDraw"); }
+    bool clipsWedges() override { return clips; }
+    bool keepsFrame() override { return keeps; }
+    bool wantsGlow() override { return glow; }
+    bool allowsMirror() override { return mirror; }
+
+    bool clips = true;
+    bool keeps = false;
+    bool glow = false;
+    bool mirror = true;
+    int draws = 0;
+    std::vector<std::string> calls;    // init, update, beginDraw, endDraw in call order
+    std::vector<float> updateSeconds;  // the stage's seconds at each update
+    std::function<void()> paint;       // what draw paints; nothing when empty
+};
+
+// What createScene(0, stage) builds for the next stage; a plain Scene while none is set.
+void setSceneFactory(std::function<Scene *(Kaleidoscope *)> factory);
+
+// An asymmetric picture in the plane z = 0: a colour gradient over the whole view with two
+// flat shapes across it, so any wrong rotation, mirror or clip shows in the read-back frame.
+void paintAsymmetricPicture();

@@ -1,0 +1,77 @@
+#include "test_window.h"
+
+#include "platform/sdl_gl.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+TestWindow::TestWindow(int width, int height) : width(width), height(height)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
+    requestCompatibilityGL(16);
+    window = SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!window)
+        throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
+    context = SDL_GL_CreateContext(window);
+    if (!context)
+        throw std::runtime_error(std::string("GL context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(window, context);
+}
+
+TestWindow::~TestWindow()
+{
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Frame TestWindow::read(unsigned int buffer) const
+{
+    Frame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.rgb.resize(std::size_t(width) * height * 3);
+    glFinish();
+    glReadBuffer(buffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
+    return frame;
+}
+
+void TestWindow::swap() const
+{
+    SDL_GL_SwapWindow(window);
+}
+
+void Frame::savePng(const std::string &path) const
+{
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = height - 1; y >= 0; --y)
+            png_write_row(png, const_cast<png_bytep>(at(0, y)));
+        png_write_end(png, info);
+    }
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+void keepPicture(const Frame &frame, const std::string &name)
+{
+    if (const char *folder = std::getenv("KALEIDOSCOPE_TEST_PICTURES"))
+        frame.savePng(std::string(folder) + "/" + name + ".png");
+}
