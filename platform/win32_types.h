@@ -20,8 +20,18 @@ using LRESULT = LONG_PTR;
 using LPCSTR = const char *;
 using LPVOID = void *;
 
-constexpr BOOL FALSE = 0;
-constexpr BOOL TRUE = 1;
+// The module a program runs as; every program here is one module, so the handle only names it.
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__ *;
+using HMODULE = HINSTANCE;
+
+// Macros, as Win32 has them; libjpeg's headers define the same two the same way.
+#ifndef FALSE
+#define FALSE 0
+#endif
+#ifndef TRUE
+#define TRUE 1
+#endif
 
 // A 64-bit count as Win32 hands it out; only the whole 64-bit value is used.
 struct LARGE_INTEGER {

@@ -1,0 +1,33 @@
+// Resource look-up over the table the build embeds in each program.
+#include "resources.h"
+
+#include <strings.h>
+
+HRSRC FindResourceA(HMODULE, LPCSTR name, LPCSTR type)
+{
+    if (!name || !type || IS_INTRESOURCE(name) || !IS_INTRESOURCE(type))
+        return nullptr;  // the programs name their resources by text and their types by number
+    const int typeNumber = static_cast<int>(reinterpret_cast<std::uintptr_t>(type));
+    for (int i = 0; i < embeddedResourceCount; ++i) {
+        const EmbeddedResource &entry = embeddedResources[i];
+        if (entry.type == typeNumber && strcasecmp(entry.name, name) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
+DWORD SizeofResource(HMODULE, HRSRC resource)
+{
+    return resource ? resource->size : 0;
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC resource)
+{
+    return resource;
+}
+
+LPVOID LockResource(HGLOBAL data)
+{
+    // The bytes are constant; Win32 hands them out through a plain pointer all the same.
+    return data ? const_cast<unsigned char *>(data->data) : nullptr;
+}

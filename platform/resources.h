@@ -1,0 +1,40 @@
+// The program's own resources: byte ranges built into the executable, found by name and type.
+#pragma once
+
+#include "win32_types.h"
+
+#include <cstdint>
+
+// One entry of the program's resource table; the build generates the table from the
+// program's resource list (resources/<program>.resources).
+struct EmbeddedResource {
+    int type;                   // a Win32 resource type number, e.g. 10 for RT_RCDATA
+    const char *name;
+    const unsigned char *data;
+    DWORD size;                 // bytes
+};
+extern const EmbeddedResource embeddedResources[];
+extern const int embeddedResourceCount;
+
+using HRSRC = const EmbeddedResource *;
+using HGLOBAL = const EmbeddedResource *;
+
+// A resource type or name given by number, as Win32 packs it into a name pointer.
+inline LPCSTR MAKEINTRESOURCEA(int id)
+{
+    return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(id)));
+}
+inline bool IS_INTRESOURCE(LPCSTR name)
+{
+    return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
+}
+inline const LPCSTR RT_RCDATA = MAKEINTRESOURCEA(10);
+
+// The resource of that type and name (letter case does not matter), or null.
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+// Its size in bytes; 0 for a null handle.
+DWORD SizeofResource(HMODULE module, HRSRC resource);
+// A handle to its data; null for a null handle.
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+// Its first byte, read-only and valid for the life of the process; null for a null handle.
+LPVOID LockResource(HGLOBAL data);

@@ -1,0 +1,217 @@
+// The discs scene, in the order its sibling scene keeps too: construction, init, the sprite
+// operations, update and draw, the drawing state, and the scene-wide glide.
+//
+// All arithmetic is single precision, except where a unit random number u takes part: u is a
+// double (see unit_random.h), and the value is rounded once, where it is stored.
+#include "discs_scene.h"
+
+#include "images/jpeg_texture.h"
+#include "stage/kaleidoscope.h"
+#include "stage/unit_random.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kLifeSeconds = 20.0f;
+constexpr float kLifePerSecond = 0.05f;
+constexpr float kPhaseStep = 0.01010101f;  // 1/99: the lives at start spread over [0, 1]
+constexpr float kLeastSpin = 720.0f;       // degrees: every disc turns at least twice
+constexpr float kCellPixels = 64.0f;       // one shape of the mask
+constexpr float kGrowth = 3.0f;
+constexpr float kPulse = 25.132f;          // radians of cosine per life: four colour pulses
+
+DiscsScene &scene()
+{
+    return *static_cast<DiscsScene *>(currentScene());
+}
+
+} // namespace
+
+DiscsScene::DiscsScene(Kaleidoscope *stage) : Scene(stage)
+{
+    setCurrentScene(this);
+    baseSize = static_cast<float>(0.001f + 0.249f * unitRandom());
+    baseSpin = static_cast<float>(3200.0f * unitRandom());
+    sameForAll = unitRandom() < 0.5;
+}
+
+DiscsScene::~DiscsScene()
+{
+    delete[] discArray;
+    delete texture;
+}
+
+void DiscsScene::init()
+{
+    discArray = new Disc[kDiscCount];
+    // The texture first: a disc's texture window is measured in the mask's pixels.
+    texture = new ImageTexture{};
+    loadResourceTexture(*texture, "JPEG_DISCS_MASK");
+    glDisable(GL_LIGHTING);
+    for (int i = 0; i < kDiscCount; ++i)
+        discArray[i].spawn(static_cast<float>(i) * kPhaseStep);  // the last rounds to exactly 1
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void Disc::spawn(float phase)
+{
+    life = phase;
+    respawn();
+}
+
+void Disc::respawn()
+{
+    DiscsScene &discs = scene();
+    birthTime = discs.stage->seconds - life * kLifeSeconds;
+
+    if (discs.sameForAll) {
+        spin = discs.baseSpin;
+        size = discs.baseSize + 0.25f;
+    } else {
+        spin = static_cast<float>(2.0f * unitRandom() * discs.baseSpin);
+        size = static_cast<float>(unitRandom() * discs.baseSize + 0.25f);
+    }
+    const int cell = 4 + randomBelow(4);
+    if (spin < kLeastSpin)
+        spin = kLeastSpin;
+
+    // The mask is four 64-pixel shapes side by side. Cells 4 … 7 lie one texture width to
+    // the right; the texture repeats, so they show shapes 0 … 3. A mask that failed to load
+    // has no size: its window is then measured as if it were one pixel, and nothing divides
+    // by zero.
+    const float maskWidth = static_cast<float>(std::max(discs.texture->width, 1));
+    const float maskHeight = static_cast<float>(std::max(discs.texture->height, 1));
+    texU = static_cast<float>(cell) * kCellPixels / maskWidth;
+    texV = 0.0f;
+    texWidth = kCellPixels / maskWidth;
+    texHeight = kCellPixels / maskHeight;
+
+    for (int channel = 0; channel < 3; ++channel)
+        baseColour[channel] = static_cast<float>(unitRandom());
+    baseColour[3] = static_cast<float>((unitRandom() + 1.0) * 0.5);  // alpha 0.5 … 1
+    for (int channel = 0; channel < 4; ++channel)
+        colourSwing[channel] = static_cast<float>(unitRandom() - baseColour[channel]);
+
+    position.y = static_cast<float>(-2.4f * unitRandom());
+    position.z = static_cast<float>(2.0f * unitRandom());
+}
+
+void Disc::update()
+{
+    DiscsScene &discs = scene();
+    // Read before a rebirth can choose a new layout: this update still uses the old one.
+    const float edge = discs.stage->currentLayout->edgeLength;
+    life = (discs.stage->seconds - birthTime) * kLifePerSecond;
+    if (life > 1.0f) {
+        life = life - std::trunc(life);  // a long pause keeps only the fraction
+        discs.stepDrift();
+        respawn();
+    }
+    position.x = kGrowth * edge * life - edge;  // from −E at birth to 2E at the end
+    angle = spin * life;
+}
+
+void Disc::draw() const
+{
+    glPushMatrix();
+    glTranslatef(position.x, position.y, position.z);
+    glRotatef(-angle, 0.0f, 0.0f, 1.0f);
+    const float scale = life * kGrowth * size;
+    glScalef(scale, scale, 1.0f);
+    glBegin(GL_QUADS);
+    // 1 at birth, the second colour; down to 0, the first, and back, four times a life.
+    const float w = (std::cos(kPulse * life) + 1.0f) * 0.5f;
+    glColor4f(baseColour[0] + w * colourSwing[0], baseColour[1] + w * colourSwing[1],
+              baseColour[2] + w * colourSwing[2], baseColour[3] + w * colourSwing[3]);
+    // Counter-clockwise as the viewer sees it; the top of the mask (t = texV) at the top.
+    glTexCoord2f(texU, texV + texHeight);
+    glVertex3f(-1.0f, -1.0f, 0.0f);
+    glTexCoord2f(texU + texWidth, texV + texHeight);
+    glVertex3f(1.0f, -1.0f, 0.0f);
+    glTexCoord2f(texU + texWidth, texV);
+    glVertex3f(1.0f, 1.0f, 0.0f);
+    glTexCoord2f(texU, texV);
+    glVertex3f(-1.0f, 1.0f, 0.0f);
+    glEnd();
+    glPopMatrix();
+}
+
+void DiscsScene::update()
+{
+    for (int i = 0; i < kDiscCount; ++i)
+        discArray[i].update();
+}
+
+void DiscsScene::draw()
+{
+    for (int i = 0; i < kDiscCount; ++i)
+        discArray[i].draw();
+}
+
+// Discs blend over each other in array order, whatever their depth; the mask multiplies each
+// disc's alpha.
+void DiscsScene::beginDraw()
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture->textureId);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+// Depth testing stays off and culling on.
+void DiscsScene::endDraw()
+{
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+}
+
+bool DiscsScene::wantsGlow()
+{
+    return true;
+}
+
+// A glide is counted in rebirths, about five a second. It either holds a level or sends it
+// into the other half of its range, and eases in and out, so the levels never jump.
+void DiscsScene::stepDrift()
+{
+    ++glideStep;
+    if (glideStep > glideLength) {
+        glideStep = 0;
+        glideLength = 1 + randomBelow(100);
+        sameForAll = unitRandom() < 0.5;
+        if (unitRandom() < 0.1f)
+            stage->selectRandomLayout(true);
+
+        sizeFrom = baseSize;
+        if (unitRandom() < 0.5) {
+            double target = 0.001f + 0.1245f * unitRandom();
+            if (baseSize < 0.1255f)  // strictly below: the size test is strict
+                target += 0.1245f;
+            sizeChange = static_cast<float>(target - sizeFrom);
+        } else {
+            sizeChange = 0.0f;
+        }
+
+        spinFrom = baseSpin;
+        if (unitRandom() < 0.5) {
+            double target = 1600.0f * unitRandom();
+            if (baseSpin <= 1600.0f)  // the spin test is not strict
+                target += 1600.0f;
+            spinChange = static_cast<float>(target - spinFrom);
+        } else {
+            spinChange = 0.0f;
+        }
+    }
+    const float t = static_cast<float>(glideStep) / static_cast<float>(glideLength);
+    const float s = t * t * (3.0f - 2.0f * t);
+    baseSize = sizeFrom + s * sizeChange;
+    baseSpin = spinFrom + s * spinChange;
+}

@@ -1,0 +1,382 @@
+// Draws and encodes the programs' images, and the damaged and odd JPEGs the tests load.
+//
+//   make_images <resources folder> <test fixtures folder>
+//
+// Everything is computed from fixed numbers, with no clock and no outside input, so running
+// it again gives the same bytes.
+//
+// resources/discs_mask.jpg  256 × 64: four 64 × 64 shapes, white where opaque, soft edges
+// resources/clouds.jpg      1024 × 256: clouds that tile in both directions
+// Both baseline, 8-bit greyscale, with restart intervals (32 and 128 MCUs) and XMP (APP1),
+// Photoshop (APP13) and Adobe (APP14) segments ahead of the image data.
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+double smoothstep(double edge0, double edge1, double x)
+{
+    const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+
+// ---- the disc mask -----------------------------------------------------------------------
+
+// Each shape gives the opacity 0 … 1 at (x, y) in [−1, 1]², the cell's centre at the origin.
+using Shape = std::function<double(double x, double y)>;
+
+// A disc: solid in the middle, melting into the dark over its outer third.
+double softDisc(double x, double y)
+{
+    const double r = std::hypot(x, y);
+    return 1.0 - smoothstep(0.42, 0.92, r);
+}
+
+// A ring with a faint glow inside it.
+double ring(double x, double y)
+{
+    const double r = std::hypot(x, y);
+    const double band = std::exp(-std::pow((r - 0.66) / 0.11, 2.0));
+    const double glow = 0.22 * (1.0 - smoothstep(0.0, 0.6, r));
+    return std::min(1.0, band + glow) * (1.0 - smoothstep(0.86, 0.96, r));
+}
+
+// Six petals around a bright heart, each petal lighter towards its tip.
+double petals(double x, double y)
+{
+    const double r = std::hypot(x, y), theta = std::atan2(y, x);
+    const double reach = 0.9 * (0.28 + 0.72 * std::pow(std::fabs(std::cos(3.0 * theta)), 0.8));
+    const double inside = 1.0 - smoothstep(reach - 0.1, reach + 0.02, r);
+    const double shade = 1.0 - 0.35 * smoothstep(0.15, 0.9, r);
+    const double heart = 1.0 - smoothstep(0.08, 0.2, r);
+    return std::min(1.0, inside * shade + heart);
+}
+
+// A five-pointed star with a soft halo.
+double star(double x, double y)
+{
+    const double r = std::hypot(x, y);
+    double theta = std::atan2(x, y);  // 0 points up
+    const double sector = 2.0 * M_PI / 5.0;
+    theta = std::fmod(std::fabs(theta), sector);
+    theta = std::min(theta, sector - theta) / (sector / 2.0);  // 0 at a point, 1 between two
+    const double outer = 0.86, inner = 0.36;
+    // The edge between a point and the next valley is a straight line, not an arc.
+    const double a = M_PI / 5.0 * theta;
+    const double pointX = 0.0, pointY = outer;
+    const double valleyX = inner * std::sin(M_PI / 5.0), valleyY = inner * std::cos(M_PI / 5.0);
+    const double dirX = std::sin(a), dirY = std::cos(a);
+    // Intersect the ray at angle a with the segment from the point to the valley.
+    const double ex = valleyX - pointX, ey = valleyY - pointY;
+    const double reach = (pointX * ey - pointY * ex) / (dirX * ey - dirY * ex);
+    const double body = 1.0 - smoothstep(reach - 0.05, reach + 0.02, r);
+    const double halo = 0.3 * (1.0 - smoothstep(0.2, 0.95, r));
+    return std::min(1.0, body + halo);
+}
+
+Bytes drawDiscMask(int &width, int &height)
+{
+    width = 256;
+    height = 64;
+    const Shape shapes[4] = {softDisc, ring, petals, star};
+    Bytes image(std::size_t(width) * height);
+    const int samples = 4;  // per axis, for smooth edges
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Shape &shape = shapes[x / 64];
+            double sum = 0.0;
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx) {
+                    const double px = (x % 64 + (sx + 0.5) / samples) / 32.0 - 1.0;
+                    const double py = (y + (sy + 0.5) / samples) / 32.0 - 1.0;
+                    sum += shape(px, py);
+                }
+            image[std::size_t(y) * width + x] =
+                static_cast<std::uint8_t>(std::lround(255.0 * sum / (samples * samples)));
+        }
+    return image;
+}
+
+// ---- the clouds --------------------------------------------------------------------------
+
+// Gradient noise on a lattice that wraps around, so the image tiles in both directions.
+class PeriodicNoise {
+public:
+    PeriodicNoise(int periodX, int periodY, std::uint32_t seed)
+        : periodX(periodX), periodY(periodY), angles(std::size_t(periodX) * periodY)
+    {
+        // Each lattice point's gradient direction comes from a hash of its place, so that
+        // neighbouring points are unrelated (successive values of a simple generator are not,
+        // and give the clouds a grain).
+        for (int iy = 0; iy < periodY; ++iy)
+            for (int ix = 0; ix < periodX; ++ix) {
+                std::uint64_t h = (std::uint64_t(seed) << 32) ^ (std::uint64_t(iy) << 16) ^ ix;
+                h ^= h >> 33;
+                h *= 0xff51afd7ed558ccdull;
+                h ^= h >> 33;
+                h *= 0xc4ceb9fe1a85ec53ull;
+                h ^= h >> 33;
+                angles[std::size_t(iy) * periodX + ix] = (h >> 40) * (2.0 * M_PI / 16777216.0);
+            }
+    }
+
+    // x, y in lattice cells; about −0.7 … 0.7.
+    double at(double x, double y) const
+    {
+        const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+        const double fx = x - x0, fy = y - y0;
+        const double u = fade(fx), v = fade(fy);
+        const double n00 = dot(x0, y0, fx, fy), n10 = dot(x0 + 1, y0, fx - 1, fy);
+        const double n01 = dot(x0, y0 + 1, fx, fy - 1), n11 = dot(x0 + 1, y0 + 1, fx - 1, fy - 1);
+        return (n00 * (1 - u) + n10 * u) * (1 - v) + (n01 * (1 - u) + n11 * u) * v;
+    }
+
+private:
+    static double fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+    double dot(int ix, int iy, double dx, double dy) const
+    {
+        const double angle = angles[std::size_t(wrap(iy, periodY)) * periodX + wrap(ix, periodX)];
+        return std::cos(angle) * dx + std::sin(angle) * dy;
+    }
+    static int wrap(int i, int period) { return ((i % period) + period) % period; }
+
+    int periodX, periodY;
+    std::vector<double> angles;
+};
+
+Bytes drawClouds(int &width, int &height)
+{
+    width = 1024;
+    height = 256;
+    // Octaves from 128-pixel cells down to 4-pixel ones; each cell size divides both sides.
+    std::vector<PeriodicNoise> octaves;
+    for (int cell = 128, k = 0; cell >= 8; cell /= 2, ++k)
+        octaves.emplace_back(width / cell, height / cell, 0x5eed0000u + k);
+
+    Bytes image(std::size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            double sum = 0.0, amplitude = 1.0;
+            int cell = 128;
+            for (const PeriodicNoise &octave : octaves) {
+                sum += amplitude * octave.at(double(x) / cell, double(y) / cell);
+                amplitude *= 0.5;
+                cell /= 2;
+            }
+            // Thin the haze out into clouds with bright, soft-edged tops.
+            const double density = smoothstep(-0.15, 0.6, sum);
+            const double tone = std::pow(density, 1.15);
+            image[std::size_t(y) * width + x] = static_cast<std::uint8_t>(std::lround(255.0 * tone));
+        }
+    return image;
+}
+
+// ---- JPEG writing ------------------------------------------------------------------------
+
+struct Metadata {
+    std::string title;
+    std::string description;
+};
+
+std::string xmpPacket(const Metadata &meta)
+{
+    std::string packet = "http://ns.adobe.com/xap/1.0/";
+    packet.push_back('\0');
+    packet +=
+        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+        " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+        "  <rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+        "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + meta.title +
+        "</rdf:li></rdf:Alt></dc:title>\n"
+        "   <dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">" + meta.description +
+        "</rdf:li></rdf:Alt></dc:description>\n"
+        "   <dc:creator><rdf:Seq><rdf:li>kaleidoscope image generator</rdf:li></rdf:Seq></dc:creator>\n"
+        "  </rdf:Description>\n"
+        " </rdf:RDF>\n"
+        "</x:xmpmeta>\n";
+    // Room for editors to grow the packet in place, as XMP writers leave it.
+    for (int line = 0; line < 24; ++line)
+        packet += std::string(99, ' ') + "\n";
+    packet += "<?xpacket end=\"w\"?>";
+    return packet;
+}
+
+// A Photoshop image-resource block holding an IPTC caption (record 2, dataset 120).
+std::string photoshopBlock(const Metadata &meta)
+{
+    std::string iptc;
+    iptc += '\x1c';
+    iptc += '\x02';
+    iptc += '\x78';
+    iptc += static_cast<char>(meta.description.size() >> 8);
+    iptc += static_cast<char>(meta.description.size() & 0xff);
+    iptc += meta.description;
+
+    std::string block = "Photoshop 3.0";
+    block.push_back('\0');
+    block += "8BIM";
+    block += '\x04';
+    block += '\x04';  // resource 0x0404: IPTC-NAA
+    block += std::string(2, '\0');  // empty Pascal name, padded to even length
+    const std::uint32_t size = static_cast<std::uint32_t>(iptc.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        block += static_cast<char>((size >> shift) & 0xff);
+    block += iptc;
+    if (iptc.size() % 2)
+        block.push_back('\0');
+    return block;
+}
+
+Bytes encodeJpeg(const Bytes &samples, int width, int height, int components,
+                 unsigned restartInterval, const Metadata *meta, int quality = 92)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+
+    cinfo.image_width = width;
+    cinfo.image_height = height;
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    cinfo.restart_interval = restartInterval;
+    if (meta)
+        cinfo.write_Adobe_marker = TRUE;
+    jpeg_start_compress(&cinfo, TRUE);
+    if (meta) {
+        const std::string xmp = xmpPacket(*meta), photoshop = photoshopBlock(*meta);
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(xmp.data()),
+                          static_cast<unsigned>(xmp.size()));
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 13,
+                          reinterpret_cast<const JOCTET *>(photoshop.data()),
+                          static_cast<unsigned>(photoshop.size()));
+    }
+    const std::size_t rowLength = std::size_t(width) * components;
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(&samples[cinfo.next_scanline * rowLength]);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+// A stream of tables only: quantisation and Huffman tables between SOI and EOI, no image.
+Bytes tablesOnlyJpeg()
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    jpeg_write_tables(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+// The offset of the first marker code after the two-byte SOI with the given code.
+std::size_t findMarker(const Bytes &jpeg, std::uint8_t code)
+{
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xff && jpeg[i + 1] == code)
+            return i;
+    std::fprintf(stderr, "marker %02x not found\n", code);
+    std::exit(1);
+}
+
+bool writeFile(const std::string &path, const Bytes &bytes)
+{
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        if (file)
+            std::fclose(file);
+        return false;
+    }
+    return std::fclose(file) == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_images <resources folder> <test fixtures folder>\n");
+        return 2;
+    }
+    const std::string resources = argv[1], fixtures = argv[2];
+
+    int width = 0, height = 0;
+    const Bytes mask = drawDiscMask(width, height);
+    const Metadata maskMeta{"Disc mask", "Four sprite shapes, 64 by 64 pixels each: a soft "
+                                         "disc, a ring, six petals and a star. White is opaque."};
+    const Bytes maskJpeg = encodeJpeg(mask, width, height, 1, 32, &maskMeta);
+    const Bytes clouds = drawClouds(width, height);
+    const Metadata cloudsMeta{"Clouds", "Soft clouds on a dark sky that tile in both directions. "
+                                        "White is opaque."};
+    const Bytes cloudsJpeg = encodeJpeg(clouds, width, height, 1, 128, &cloudsMeta);
+
+    // Test fixtures: a colour image, a greyscale image with rows of 2 bytes, a stream of
+    // tables only, the mask cut off halfway through its image data, the mask with a second
+    // frame header after its scan (an error only found once the rows are decoded), and bytes
+    // that are no JPEG at all.
+    Bytes colour(16 * 8 * 3);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            std::uint8_t *p = &colour[(y * 16 + x) * 3];
+            p[0] = static_cast<std::uint8_t>(x * 16);
+            p[1] = static_cast<std::uint8_t>(y * 32);
+            p[2] = 200;
+        }
+    Bytes narrow(2 * 16);
+    for (int i = 0; i < 32; ++i)
+        narrow[i] = static_cast<std::uint8_t>(i % 2 ? 230 : 20 + i * 4);
+
+    const std::size_t scan = findMarker(maskJpeg, 0xda);
+    Bytes truncated(maskJpeg.begin(), maskJpeg.begin() + scan + (maskJpeg.size() - scan) / 2);
+    Bytes secondFrame(maskJpeg.begin(), maskJpeg.end() - 2);
+    const std::size_t frame = findMarker(maskJpeg, 0xc0);
+    const std::size_t frameLength = (maskJpeg[frame + 2] << 8 | maskJpeg[frame + 3]) + 2;
+    secondFrame.insert(secondFrame.end(), maskJpeg.begin() + frame,
+                       maskJpeg.begin() + frame + frameLength);
+    secondFrame.push_back(0xff);
+    secondFrame.push_back(0xd9);
+    const std::string notJpegText = "This is a text file, not a picture.\n";
+    const Bytes notJpeg(notJpegText.begin(), notJpegText.end());
+
+    const bool written =
+        writeFile(resources + "/discs_mask.jpg", maskJpeg) &&
+        writeFile(resources + "/clouds.jpg", cloudsJpeg) &&
+        writeFile(fixtures + "/colour.jpg", encodeJpeg(colour, 16, 8, 3, 0, nullptr, 95)) &&
+        writeFile(fixtures + "/narrow.jpg", encodeJpeg(narrow, 2, 16, 1, 0, nullptr, 95)) &&
+        writeFile(fixtures + "/tables_only.jpg", tablesOnlyJpeg()) &&
+        writeFile(fixtures + "/truncated.jpg", truncated) &&
+        writeFile(fixtures + "/second_frame.jpg", secondFrame) &&
+        writeFile(fixtures + "/not_a_jpeg.jpg", notJpeg);
+    return written ? 0 : 1;
+}
