@@ -243,6 +243,16 @@ TEST_F(Discs, AMaskThatFailedToLoadGivesUntexturedDiscsWithFiniteWindows)
 
 TEST_F(Discs, AFrameIsAKaleidoscopeOfDiscs)
 {
+    // The same discs on every run, and no glide that could choose a layout of its own.
+    crt::srand(7);
+    discs->sameForAll = false;
+    discs->baseSize = 0.2f;
+    discs->baseSpin = 1500.0f;
+    for (int i = 0; i < kDiscCount; ++i)
+        disc(i).spawn(static_cast<float>(i) / 99);
+    discs->glideStep = 0;
+    discs->glideLength = 1000000;
+    discs->sizeChange = discs->spinChange = 0.0f;
     for (int index : {0, 3, 6}) {
         stage->selectLayout(index, false);
         counter.count = static_cast<LONGLONG>((7.0 + index) * kFrequency);
@@ -251,8 +261,12 @@ TEST_F(Discs, AFrameIsAKaleidoscopeOfDiscs)
         keepPicture(frame, "discs_layout" + std::to_string(index));
 
         const WedgeGeometry wedges{stage->layouts[index].wedgeAngle};
-        EXPECT_LT(rotationMismatch(frame, wedges, 2 * wedges.wedgeAngle), 0.01) << index;
-        EXPECT_LT(reflectionMismatch(frame, wedges, 270.0), 0.01) << index;
+        // Textured, blended discs with fine detail: a little more disagreement at their edges
+        // than a flat picture has, and far less than any wrong turn.
+        EXPECT_LT(rotationMismatch(frame, wedges, 2 * wedges.wedgeAngle), 0.03) << index;
+        EXPECT_LT(reflectionMismatch(frame, wedges, 270.0), 0.03) << index;
+        EXPECT_GT(rotationMismatch(frame, wedges, wedges.wedgeAngle), 0.1) << index;
+        EXPECT_GT(reflectionMismatch(frame, wedges, 270.0 + wedges.wedgeAngle / 2), 0.1) << index;
 
         // Discs: much of the picture lit, in many colours, the rest black.
         long lit = 0;

@@ -1,7 +1,5 @@
 #include "test_window.h"
 
-#include "platform/sdl_gl.h"
-
 #include <SDL.h>
 #include <GL/gl.h>
 #include <png.h>
@@ -10,25 +8,50 @@
 #include <cstdlib>
 #include <stdexcept>
 
+namespace {
+
+LRESULT testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
 TestWindow::TestWindow(int width, int height) : width(width), height(height)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
-    requestCompatibilityGL(16);
-    window = SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    if (!window)
-        throw std::runtime_error(std::string("SDL window: ") + SDL_GetError());
-    context = SDL_GL_CreateContext(window);
-    if (!context)
-        throw std::runtime_error(std::string("GL context: ") + SDL_GetError());
-    SDL_GL_MakeCurrent(window, context);
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_OWNDC;
+    windowClass.lpfnWndProc = testWindowProc;
+    windowClass.lpszClassName = "TestWindow";
+    RegisterClassExA(&windowClass);  // once per process; later calls find it registered
+
+    PIXELFORMATDESCRIPTOR request{};
+    request.nSize = sizeof request;
+    request.nVersion = 1;
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    request.iPixelType = PFD_TYPE_RGBA;
+    request.cColorBits = 32;
+    request.cDepthBits = 16;
+    hWnd = CreateWindowExA(0, "TestWindow", "test", WS_POPUP, 0, 0, width, height, nullptr,
+                           nullptr, nullptr, nullptr);
+    hDC = hWnd ? GetDC(hWnd) : nullptr;
+    if (!hDC || !SetPixelFormat(hDC, ChoosePixelFormat(hDC, &request), &request))
+        throw std::runtime_error("test window: no window or pixel format");
+    hRC = wglCreateContext(hDC);
+    if (!hRC || !wglMakeCurrent(hDC, hRC))
+        throw std::runtime_error(std::string("test window: no OpenGL context: ") + SDL_GetError());
+    ShowWindow(hWnd, SW_SHOWNORMAL);
 }
 
 TestWindow::~TestWindow()
 {
-    SDL_GL_MakeCurrent(window, nullptr);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
+    wglMakeCurrent(hDC, nullptr);
+    wglDeleteContext(hRC);
+    DestroyWindow(hWnd);
+    UnregisterClassA("TestWindow", nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -47,7 +70,7 @@ Frame TestWindow::read(unsigned int buffer) const
 
 void TestWindow::swap() const
 {
-    SDL_GL_SwapWindow(window);
+    SwapBuffers(hDC);
 }
 
 void Frame::savePng(const std::string &path) const

@@ -1,13 +1,13 @@
-// A real OpenGL window for the tests: an SDL window on the test X server with the programs'
-// kind of context (double-buffered, 16-bit depth, compatibility profile), current while the
-// object lives; and the frames read back from it.
+// A real OpenGL window for the tests, made through the platform layer as the programs make
+// theirs (a window of a CS_OWNDC class, the programs' pixel format, a compatibility context),
+// current while the object lives; and the frames read back from it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct SDL_Window;
+#include "platform/win32.h"
 
 // One frame read back with glReadPixels: RGB, bottom row first, as OpenGL delivers it.
 struct Frame {
@@ -32,10 +32,9 @@ public:
     void swap() const;
 
     int width, height;
-
-private:
-    SDL_Window *window = nullptr;
-    void *context = nullptr;
+    HWND hWnd = nullptr;
+    HDC hDC = nullptr;
+    HGLRC hRC = nullptr;
 };
 
 // Saves frame under the folder named by KALEIDOSCOPE_TEST_PICTURES, when that is set, so

@@ -1,0 +1,25 @@
+// Test seam: makes one platform operation fail as Win32's would, and counts what is open, so
+// that tests can drive the shell down its failure paths and see that it released everything.
+#pragma once
+
+enum class PlatformFault {
+    none,
+    registerClass,      // RegisterClassExA returns 0
+    createWindow,       // CreateWindowExA returns null
+    getDC,              // GetDC returns null
+    choosePixelFormat,  // ChoosePixelFormat returns 0
+    setPixelFormat,     // SetPixelFormat returns FALSE
+    createContext,      // wglCreateContext returns null
+    makeCurrent,        // wglMakeCurrent with a context returns FALSE
+};
+
+// From now on the operation fails, every time.
+void injectPlatformFault(PlatformFault fault);
+bool faultInjected(PlatformFault fault);
+
+struct OpenHandles {
+    int windowClasses;
+    int windows;
+    int glContexts;
+};
+OpenHandles openHandles();

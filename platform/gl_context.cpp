@@ -1,0 +1,109 @@
+// Device contexts, the one pixel format each window offers, OpenGL contexts and the buffer
+// swap, on SDL's OpenGL windows.
+#include "faults.h"
+#include "window_records.h"
+
+namespace {
+
+int contextCount = 0;
+
+} // namespace
+
+void requestWindowPixelFormat()
+{
+    SDL_GL_ResetAttributes();
+    // A compatibility context: OpenGL 1.1 calls and the extension string.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+}
+
+int glContextCount()
+{
+    return contextCount;
+}
+
+HDC GetDC(HWND window)
+{
+    if (faultInjected(PlatformFault::getDC) || !liveWindow(window))
+        return nullptr;
+    return &window->dc;
+}
+
+int ReleaseDC(HWND, HDC)
+{
+    return 1;  // the window's own context stays with the window
+}
+
+int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR *request)
+{
+    if (faultInjected(PlatformFault::choosePixelFormat) || !dc || !request)
+        return 0;
+    const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+    const bool fits = (request->dwFlags & needed) == needed && request->iPixelType == PFD_TYPE_RGBA &&
+                      request->cColorBits <= 32 && request->cDepthBits <= 16 &&
+                      request->cStencilBits == 0 && request->cAccumBits == 0 &&
+                      request->cAuxBuffers == 0;
+    return fits ? 1 : 0;
+}
+
+BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR *)
+{
+    if (faultInjected(PlatformFault::setPixelFormat) || !dc || format != 1 || dc->pixelFormat != 0)
+        return FALSE;
+    dc->pixelFormat = format;
+    return TRUE;
+}
+
+HGLRC wglCreateContext(HDC dc)
+{
+    if (faultInjected(PlatformFault::createContext) || !dc || !liveWindow(dc->window) ||
+        dc->pixelFormat == 0)
+        return nullptr;
+    // SDL makes a new context current; Win32 does not, so the old one is put back.
+    SDL_Window *previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+    SDL_GLContext context = SDL_GL_CreateContext(dc->window->sdl);
+    if (previousContext)
+        SDL_GL_MakeCurrent(previousWindow, previousContext);
+    else
+        SDL_GL_MakeCurrent(dc->window->sdl, nullptr);
+    if (!context)
+        return nullptr;
+    ++contextCount;
+    return new HGLRC__{context};
+}
+
+BOOL wglMakeCurrent(HDC dc, HGLRC context)
+{
+    if (!context) {
+        SDL_GL_MakeCurrent(dc && liveWindow(dc->window) ? dc->window->sdl : nullptr, nullptr);
+        return TRUE;
+    }
+    if (faultInjected(PlatformFault::makeCurrent) || !dc || !liveWindow(dc->window))
+        return FALSE;
+    return SDL_GL_MakeCurrent(dc->window->sdl, context->context) == 0 ? TRUE : FALSE;
+}
+
+BOOL wglDeleteContext(HGLRC context)
+{
+    if (!context)
+        return FALSE;
+    if (SDL_GL_GetCurrentContext() == context->context)
+        SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
+    SDL_GL_DeleteContext(context->context);
+    delete context;
+    --contextCount;
+    return TRUE;
+}
+
+BOOL SwapBuffers(HDC dc)
+{
+    if (!dc || !liveWindow(dc->window))
+        return FALSE;
+    SDL_GL_SwapWindow(dc->window->sdl);
+    return TRUE;
+}

@@ -1,0 +1,45 @@
+// What the platform keeps behind its handles, shared by its files. Not for the shell.
+#pragma once
+
+#include "win32.h"
+
+#include <SDL.h>
+
+#include <string>
+
+struct HDC__ {
+    HWND window;
+    int pixelFormat;  // 0 until SetPixelFormat
+};
+
+struct HWND__ {
+    SDL_Window *sdl;
+    WNDPROC procedure;
+    std::string className;
+    DWORD style;
+    DWORD exStyle;
+    LONG_PTR userData;  // GWLP_USERDATA: a whole pointer
+    HDC__ dc;           // the window's own device context
+};
+
+struct HGLRC__ {
+    SDL_GLContext context;
+};
+
+// The live window with that handle, or null; and the one SDL knows by that id.
+HWND liveWindow(HWND window);
+HWND windowOfSdl(Uint32 sdlWindowId);
+HWND oldestWindow();
+// Calls the window's procedure at once, as Win32's SendMessage does.
+LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Drops the waiting messages of a window that is going away.
+void forgetMessagesOf(HWND window);
+// The display mode a full-screen window is to use, when one has been switched to.
+bool switchedDisplayMode(SDL_DisplayMode &mode);
+// Sets SDL's attributes for the one pixel format the windows offer; before a window is made.
+void requestWindowPixelFormat();
+
+// What is open, for the test seam's count (faults.h).
+int windowClassCount();
+int windowCount();
+int glContextCount();

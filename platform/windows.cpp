@@ -1,0 +1,231 @@
+// Window classes and windows, on SDL windows.
+#include "faults.h"
+#include "window_records.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct WindowClass {
+    std::string name;
+    UINT style;
+    WNDPROC procedure;
+    HINSTANCE instance;
+};
+
+std::vector<WindowClass> classes;
+std::vector<HWND> windows;
+
+// The frame around the client area of an overlapped window, in pixels, as Windows draws it.
+// The window manager draws its own; what matters is that AdjustWindowRectEx and
+// CreateWindowExA use the same numbers, so the client area is the one asked for.
+constexpr LONG kBorder = 8, kCaption = 31;
+
+bool framed(DWORD style)
+{
+    return (style & WS_POPUP) == 0;
+}
+
+std::vector<WindowClass>::iterator findClass(LPCSTR name)
+{
+    return std::find_if(classes.begin(), classes.end(),
+                        [&](const WindowClass &c) { return c.name == name; });
+}
+
+} // namespace
+
+HWND liveWindow(HWND window)
+{
+    return std::find(windows.begin(), windows.end(), window) != windows.end() ? window : nullptr;
+}
+
+HWND windowOfSdl(Uint32 sdlWindowId)
+{
+    for (HWND window : windows)
+        if (SDL_GetWindowID(window->sdl) == sdlWindowId)
+            return window;
+    return nullptr;
+}
+
+HWND oldestWindow()
+{
+    return windows.empty() ? nullptr : windows.front();
+}
+
+LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return liveWindow(window) ? window->procedure(window, message, wParam, lParam) : 0;
+}
+
+ATOM RegisterClassExA(const WNDCLASSEXA *windowClass)
+{
+    if (faultInjected(PlatformFault::registerClass) || !windowClass ||
+        windowClass->cbSize != sizeof(WNDCLASSEXA) || !windowClass->lpfnWndProc ||
+        !windowClass->lpszClassName || findClass(windowClass->lpszClassName) != classes.end())
+        return 0;
+    classes.push_back({windowClass->lpszClassName, windowClass->style, windowClass->lpfnWndProc,
+                       windowClass->hInstance});
+    return static_cast<ATOM>(0xC000 + classes.size());
+}
+
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE)
+{
+    auto found = findClass(className);
+    if (found == classes.end())
+        return FALSE;
+    for (HWND window : windows)
+        if (window->className == className)
+            return FALSE;  // still in use
+    classes.erase(found);
+    return TRUE;
+}
+
+BOOL AdjustWindowRectEx(RECT *rect, DWORD style, BOOL, DWORD)
+{
+    if (framed(style)) {
+        rect->left -= kBorder;
+        rect->right += kBorder;
+        rect->top -= kCaption;
+        rect->bottom += kBorder;
+    }
+    return TRUE;
+}
+
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID parameter)
+{
+    auto windowClass = findClass(className);
+    if (faultInjected(PlatformFault::createWindow) || windowClass == classes.end())
+        return nullptr;
+
+    int clientWidth = width, clientHeight = height;
+    if (framed(style)) {
+        clientWidth -= 2 * kBorder;
+        clientHeight -= kCaption + kBorder;
+    }
+    if (clientWidth < 1 || clientHeight < 1)
+        return nullptr;
+
+    // A pop-up made while the display mode is switched, and as large as that mode, is the
+    // full-screen window: it takes the mode when it is shown.
+    SDL_DisplayMode mode;
+    const bool fullScreen = !framed(style) && switchedDisplayMode(mode) && width == mode.w &&
+                            height == mode.h;
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    flags |= framed(style) ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS;
+    if (exStyle & WS_EX_TOPMOST)
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    requestWindowPixelFormat();
+    SDL_Window *sdl = SDL_CreateWindow(title, x, y, clientWidth, clientHeight, flags);
+    if (!sdl)
+        return nullptr;
+    if (fullScreen) {
+        SDL_SetWindowDisplayMode(sdl, &mode);
+        SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN);
+    }
+
+    HWND window = new HWND__{sdl, windowClass->procedure, className, style, exStyle, 0, {}};
+    window->dc.window = window;
+    windows.push_back(window);
+
+    CREATESTRUCTA create{parameter, instance, menu, parent, height, width, y, x,
+                         static_cast<LONG>(style), title, className, exStyle};
+    const LPARAM createParam = reinterpret_cast<LPARAM>(&create);
+    if (!sendMessage(window, WM_NCCREATE, 0, createParam) ||
+        sendMessage(window, WM_CREATE, 0, createParam) == -1) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    sendMessage(window, WM_SIZE, SIZE_RESTORED,
+                MAKELPARAM(static_cast<WORD>(clientWidth), static_cast<WORD>(clientHeight)));
+    sendMessage(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+    return window;
+}
+
+BOOL DestroyWindow(HWND window)
+{
+    if (!liveWindow(window))
+        return FALSE;
+    sendMessage(window, WM_DESTROY, 0, 0);
+    sendMessage(window, WM_NCDESTROY, 0, 0);
+    windows.erase(std::find(windows.begin(), windows.end(), window));
+    forgetMessagesOf(window);
+    SDL_DestroyWindow(window->sdl);
+    delete window;
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND window, int)
+{
+    if (!liveWindow(window))
+        return FALSE;
+    const BOOL wasVisible = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) != 0;
+    SDL_ShowWindow(window->sdl);
+    SDL_RaiseWindow(window->sdl);
+    sendMessage(window, WM_SHOWWINDOW, TRUE, 0);
+    return wasVisible;
+}
+
+BOOL GetClientRect(HWND window, RECT *rect)
+{
+    if (!liveWindow(window))
+        return FALSE;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    *rect = RECT{0, 0, width, height};
+    return TRUE;
+}
+
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value)
+{
+    if (!liveWindow(window) || index != GWLP_USERDATA)
+        return 0;
+    const LONG_PTR previous = window->userData;
+    window->userData = value;
+    return previous;
+}
+
+LONG_PTR GetWindowLongPtrA(HWND window, int index)
+{
+    return liveWindow(window) && index == GWLP_USERDATA ? window->userData : 0;
+}
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F4)
+            sendMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            sendMessage(window, WM_CLOSE, 0, 0);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+HCURSOR LoadCursorA(HINSTANCE, LPCSTR name)
+{
+    // SDL's default cursor is the arrow; the handle only has to be there.
+    return name == IDC_ARROW ? const_cast<char *>(IDC_ARROW) : nullptr;
+}
+
+int windowClassCount()
+{
+    return static_cast<int>(classes.size());
+}
+
+int windowCount()
+{
+    return static_cast<int>(windows.size());
+}

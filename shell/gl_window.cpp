@@ -1,0 +1,143 @@
+// The OpenGL window: the window class, the full-screen display mode, and the window with its
+// device context, pixel format and rendering context, made and unmade together.
+#include "shell.h"
+
+#include "stage/kaleidoscope.h"
+
+namespace {
+
+// Gives back what createWindowGL made after the window existed, newest first.
+bool releaseDeviceContextAndWindow(GLWindow &window)
+{
+    if (window.hDC) {
+        ReleaseDC(window.hWnd, window.hDC);
+        window.hDC = nullptr;
+    }
+    DestroyWindow(window.hWnd);
+    window.hWnd = nullptr;
+    return false;
+}
+
+} // namespace
+
+bool registerWindowClass(const AppInfo &appInfo)
+{
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof(WNDCLASSEXA);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = appInfo.hInstance;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    // A system colour index plus one, as Win32 takes a colour for the background brush.
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<LONG_PTR>(COLOR_INACTIVEBORDER + 1));
+    windowClass.lpszClassName = appInfo.className;
+    if (RegisterClassExA(&windowClass) == 0) {
+        MessageBoxA(nullptr, "RegisterClassEx Failed!", "Error", MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
+bool changeScreenResolution(int width, int height, int bitsPerPixel)
+{
+    DEVMODEA mode{};
+    mode.dmSize = sizeof(DEVMODEA);
+    mode.dmPelsWidth = static_cast<DWORD>(width);
+    mode.dmPelsHeight = static_cast<DWORD>(height);
+    mode.dmBitsPerPel = static_cast<DWORD>(bitsPerPixel);
+    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    // Temporary: the stored display settings are not touched.
+    return ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+}
+
+bool createWindowGL(GLWindow &window)
+{
+    PIXELFORMATDESCRIPTOR request{};
+    request.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    request.nVersion = 1;
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER | PFD_STEREO;
+    request.iPixelType = PFD_TYPE_RGBA;
+    request.cColorBits = static_cast<BYTE>(window.colorBits);
+    request.cDepthBits = 16;
+    request.iLayerType = PFD_MAIN_PLANE;
+
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    DWORD exStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
+    RECT rect{0, 0, window.width, window.height};
+    // The client size reshapeGL is told at the end.
+    int clientWidth = window.width, clientHeight = window.height;
+
+    if (window.isFullScreen) {
+        // The display mode changes before the window exists.
+        if (changeScreenResolution(window.width, window.height, window.colorBits)) {
+            ShowCursor(FALSE);
+            style = WS_POPUP;
+            exStyle = WS_EX_APPWINDOW | WS_EX_TOPMOST;
+        } else {
+            MessageBoxA(nullptr, "Mode Switch Failed.\nRunning In Windowed Mode.", "Error",
+                        MB_ICONEXCLAMATION);
+            window.isFullScreen = 0;
+            AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+        }
+    } else {
+        rect.right = window.width - 8;
+        rect.bottom = window.height - 64;
+        clientWidth = rect.right;
+        clientHeight = rect.bottom;
+        AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    }
+
+    window.hWnd = CreateWindowExA(exStyle, window.appInfo->className, window.title, style, 0, 0,
+                                  rect.right - rect.left, rect.bottom - rect.top, nullptr,
+                                  nullptr, window.appInfo->hInstance, &window);
+    if (!window.hWnd)
+        return false;
+
+    window.hDC = GetDC(window.hWnd);
+    if (!window.hDC)
+        return releaseDeviceContextAndWindow(window);
+    const int format = ChoosePixelFormat(window.hDC, &request);
+    if (format == 0 || !SetPixelFormat(window.hDC, format, &request))
+        return releaseDeviceContextAndWindow(window);
+    window.hRC = wglCreateContext(window.hDC);
+    if (!window.hRC)
+        return releaseDeviceContextAndWindow(window);
+    if (!wglMakeCurrent(window.hDC, window.hRC)) {
+        wglDeleteContext(window.hRC);
+        window.hRC = nullptr;
+        return releaseDeviceContextAndWindow(window);
+    }
+
+    ShowWindow(window.hWnd, SW_SHOWNORMAL);
+    window.isVisible = 1;
+    reshapeGL(clientWidth, clientHeight);
+    return true;
+}
+
+bool destroyWindowGL(GLWindow &window)
+{
+    if (window.hWnd) {
+        if (window.hDC) {
+            wglMakeCurrent(window.hDC, nullptr);
+            if (window.hRC) {
+                wglDeleteContext(window.hRC);
+                window.hRC = nullptr;
+            }
+            ReleaseDC(window.hWnd, window.hDC);
+            window.hDC = nullptr;
+        }
+        DestroyWindow(window.hWnd);
+        window.hWnd = nullptr;
+    }
+    if (window.isFullScreen) {
+        ChangeDisplaySettingsA(nullptr, 0);
+        ShowCursor(TRUE);
+    }
+    return true;
+}
+
+void reshapeGL(int width, int height)
+{
+    if (activeWindow && activeWindow->stage)
+        activeWindow->stage->resize(width, height);
+}

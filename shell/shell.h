@@ -1,0 +1,54 @@
+// The program shell: the entry point and its loops, the OpenGL window, the window procedure.
+// The same in both programs; the program's own choices come from program_choices.h.
+#pragma once
+
+#include "platform/win32.h"
+
+class Kaleidoscope;
+
+// The program's private message: F1 asks for the other display mode.
+constexpr UINT WM_TOGGLEFULLSCREEN = WM_USER + 1;
+
+// The module and the window class name, one per run.
+struct AppInfo {
+    HINSTANCE hInstance;
+    LPCSTR className;  // "OpenGL"
+};
+
+// The one window record of the run, reused by every rebuild.
+struct GLWindow {
+    Kaleidoscope *stage;  // draws into the window; null while none exists
+    HWND hWnd;            // null while no window exists
+    HDC hDC;              // the window's own device context, for its whole life
+    HGLRC hRC;            // current on the program's thread while the window exists
+    AppInfo *appInfo;
+    LPCSTR title;         // "PepperCrumb"
+    int width;            // nominal size in pixels: 1024 × 768 full screen, 640 × 640 windowed
+    int height;
+    int colorBits;        // 32: the full-screen mode's depth and the pixel format's colour bits
+    int isFullScreen;     // the display mode is switched and the cursor hidden
+    int isVisible;        // shown and not minimised: frames are drawn only then
+};
+
+// Process-wide state of the loops.
+extern int isProgramLooping;    // the outer loop builds another window while set
+extern int createFullScreen;    // the mode of the next window: 1 full screen, 0 windowed
+extern GLWindow *activeWindow;  // the one window record; reshapeGL reaches the stage by it
+
+// Entry and main loop (win_main.cpp).
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+void terminateApplication(GLWindow &window);  // Escape, closing: the program ends
+void toggleFullscreen(GLWindow &window);      // F1: posts WM_TOGGLEFULLSCREEN
+void renderAndSwap(GLWindow &window);         // one frame, then the buffer swap
+
+// The OpenGL window (gl_window.cpp).
+bool registerWindowClass(const AppInfo &appInfo);
+bool changeScreenResolution(int width, int height, int bitsPerPixel);
+// Builds window, device context, pixel format and current context. On false every handle
+// it made is released and the three handle fields are null.
+bool createWindowGL(GLWindow &window);
+bool destroyWindowGL(GLWindow &window);
+void reshapeGL(int width, int height);  // a new client size reaches the stage, if one exists
+
+// The window procedure and keys (window_proc.cpp).
+LRESULT windowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
