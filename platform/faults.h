@@ -1,5 +1,6 @@
-// Test seam: makes one platform operation fail as Win32's would, and counts what is open, so
-// that tests can drive the shell down its failure paths and see that it released everything.
+// Test seam: makes one platform operation fail as Win32's would, and counts what is open and
+// what reached DefWindowProcA, so that tests can drive the shell down its failure paths, see
+// that it released everything, and tell a message it handled from one it passed on.
 #pragma once
 
 enum class PlatformFault {
@@ -23,3 +24,6 @@ struct OpenHandles {
     int glContexts;
 };
 OpenHandles openHandles();
+
+// How many messages have reached DefWindowProcA so far.
+long defaultProcessingCount();

@@ -90,7 +90,9 @@ void translateWindowEvent(const SDL_WindowEvent &event)
 
 void translateKey(const SDL_KeyboardEvent &event)
 {
-    HWND window = windowOfSdl(event.windowID);
+    // A key that comes in before SDL has taken note of the focus names no window; the X server
+    // gave it to one of ours, and the programs have one.
+    HWND window = event.windowID ? windowOfSdl(event.windowID) : oldestWindow();
     const WPARAM key = virtualKey(event.keysym);
     if (!window || key == 0)
         return;

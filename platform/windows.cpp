@@ -16,6 +16,7 @@ struct WindowClass {
 
 std::vector<WindowClass> classes;
 std::vector<HWND> windows;
+long defaultProcessing = 0;  // messages that reached DefWindowProcA
 
 // The frame around the client area of an overlapped window, in pixels, as Windows draws it.
 // The window manager draws its own; what matters is that AdjustWindowRectEx and
@@ -195,6 +196,7 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index)
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM)
 {
+    ++defaultProcessing;
     switch (message) {
     case WM_NCCREATE:
         return TRUE;
@@ -228,4 +230,9 @@ int windowClassCount()
 int windowCount()
 {
     return static_cast<int>(windows.size());
+}
+
+long defaultProcessingCount()
+{
+    return defaultProcessing;
 }

@@ -1,0 +1,220 @@
+"""Runs the built programs as a user does, on an X server of the test's own.
+
+Each XServer is a fresh Xvfb (with the openbox window manager where a test needs one, for
+minimising and closing). Each Program runs with a spy (spy.cpp, through LD_PRELOAD) that
+records its message boxes, cursor and full-screen changes, and after every frame its frame
+count, wedge angle, mirroring and viewport. Keys go in as real key events through xdotool.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+BUILD = os.environ.get("KALEIDOSCOPE_BUILD", os.path.join(os.path.dirname(__file__), "../../build"))
+SPY = os.path.join(BUILD, "tests", "libe2e_spy.so")
+
+
+def program_path(name):
+    for folder in (BUILD, os.path.join(BUILD, "tests")):
+        path = os.path.join(folder, name)
+        if os.path.exists(path):
+            return path
+    raise FileNotFoundError(name)
+
+
+def wait_until(predicate, timeout, what):
+    """predicate() until it gives something true; that value, or a failure after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"waited {timeout} s for {what}")
+        time.sleep(0.05)
+
+
+class XServer:
+    def __init__(self, screen="1280x1024x24", window_manager=False):
+        self.folder = tempfile.mkdtemp(prefix="xserver-")
+        display_file = os.path.join(self.folder, "display")
+        with open(display_file, "w") as out:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"],
+                stdout=out, stderr=subprocess.DEVNULL)
+        def display_number():
+            with open(display_file) as f:
+                return f.read().strip()
+
+        number = wait_until(display_number, 10, "Xvfb")
+        self.display = ":" + number
+        self.window_manager = None
+        if window_manager:
+            self.window_manager = subprocess.Popen(
+                ["openbox", "--sm-disable"], env=self.env(),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 10, "openbox")
+
+    def env(self, **extra):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": self.display,
+               "HOME": self.folder}
+        env.update(extra)
+        return env
+
+    def run(self, args, check=False):
+        return subprocess.run(args, env=self.env(), capture_output=True, text=True,
+                              timeout=30, check=check)
+
+    def screen_size(self):
+        match = re.search(r"dimensions:\s+(\d+)x(\d+)", self.run(["xdpyinfo"]).stdout)
+        return int(match.group(1)), int(match.group(2))
+
+    def find_window(self, title):
+        """Ids of the visible windows with exactly this title."""
+        found = self.run(["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$"])
+        return [int(line) for line in found.stdout.split()]
+
+    def geometry(self, window):
+        """(x, y, width, height) of the window's client area on the screen."""
+        info = self.run(["xwininfo", "-id", str(window)]).stdout
+        value = {key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
+                 for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")}
+        return (value["Absolute upper-left X"], value["Absolute upper-left Y"],
+                value["Width"], value["Height"])
+
+    def focus(self, window):
+        if self.window_manager:
+            self.run(["xdotool", "windowactivate", "--sync", str(window)])
+        else:
+            self.run(["xdotool", "windowfocus", "--sync", str(window)])
+
+    def close(self):
+        for process in (self.window_manager, self.xvfb):
+            if process and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class Program:
+    def __init__(self, server, name, args=(), cwd=None, spy=True, env=None):
+        self.server = server
+        self.spy_folder = tempfile.mkdtemp(prefix="spy-")
+        self.cwd = cwd or self.spy_folder
+        extra = {"KALEIDOSCOPE_SPY": self.spy_folder}
+        if spy:
+            extra["LD_PRELOAD"] = SPY
+        extra.update(env or {})
+        self.process = subprocess.Popen([program_path(name), *args], cwd=self.cwd,
+                                        env=server.env(**extra), stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True)
+        self.output = None
+        self.answered = {}  # caption: how many boxes of that caption were answered
+
+    # ---- what the spy saw ----------------------------------------------------------------
+
+    def events(self):
+        try:
+            with open(os.path.join(self.spy_folder, "events")) as f:
+                return [tuple(line.rstrip("\n").split("\t")) for line in f]
+        except FileNotFoundError:
+            return []
+
+    def boxes(self):
+        """(caption, text) of every box shown so far; the text with real line breaks."""
+        return [(e[1], e[2].replace("\\n", "\n")) for e in self.events() if e[0] == "box"]
+
+    def status(self):
+        try:
+            with open(os.path.join(self.spy_folder, "status")) as f:
+                fields = dict(line.split(" ", 1) for line in f.read().splitlines())
+        except FileNotFoundError:
+            return {"swaps": 0, "wedge_angle": 0.0, "plane_calls": 0, "mirror_changes": 0,
+                    "viewport": (0, 0, 0, 0)}
+        return {"swaps": int(fields["swaps"]), "wedge_angle": float(fields["wedge_angle"]),
+                "plane_calls": int(fields["plane_calls"]),
+                "mirror_changes": int(fields["mirror_changes"]),
+                "viewport": tuple(int(v) for v in fields["viewport"].split())}
+
+    def swaps(self):
+        return self.status()["swaps"]
+
+    def wait_for_frames(self, count=5, timeout=30):
+        start = self.swaps()
+        wait_until(lambda: self.swaps() >= start + count, timeout, f"{count} frames")
+
+    # ---- the user's side -----------------------------------------------------------------
+
+    def answer_box(self, caption, key):
+        """Waits for the next box with that caption and answers it with a key."""
+        number = self.answered.get(caption, 0) + 1
+        self.answered[caption] = number
+        wait_until(lambda: len([b for b in self.boxes() if b[0] == caption]) >= number, 30,
+                   f"box {caption!r} number {number}")
+        window = wait_until(lambda: self.server.find_window(caption), 30, f"the box {caption!r}")[0]
+        answers = len([e for e in self.events() if e[0] == "answer"])
+        # The box takes the key once it has the focus; a key lost before that is sent again.
+        def answered():
+            self.server.focus(window)
+            self.server.run(["xdotool", "key", key])
+            return len([e for e in self.events() if e[0] == "answer"]) > answers or \
+                self.process.poll() is not None
+        wait_until(answered, 30, f"an answer to {caption!r}")
+
+    def start(self, full_screen=False):
+        """Answers the start-up question and waits for the window's first frames."""
+        self.answer_box("Start FullScreen?", "Return" if full_screen else "Escape")
+        return self.main_window()
+
+    def main_window(self, timeout=30):
+        return wait_until(lambda: (self.server.find_window("PepperCrumb") or [None])[0], timeout,
+                          "the PepperCrumb window")
+
+    def keys(self, *names, window=None):
+        window = window or self.main_window()
+        self.server.focus(window)
+        self.server.run(["xdotool", "key", "--delay", "30", *names])
+
+    def wait_exit(self, timeout=30):
+        try:
+            out, err = self.process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the program did not end within {timeout} s")
+        self.output = (out, err)
+        return self.process.returncode
+
+    def memory_kib(self):
+        with open(f"/proc/{self.process.pid}/status") as f:
+            return int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1))
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGKILL)
+        self.process.communicate()
+        shutil.rmtree(self.spy_folder, ignore_errors=True)
+
+
+class EndToEnd(unittest.TestCase):
+    """A test case with an X server and programs that are cleaned up whatever happens."""
+
+    screen = "1280x1024x24"
+    window_manager = False
+
+    def setUp(self):
+        self.server = XServer(self.screen, self.window_manager)
+        self.addCleanup(self.server.close)
+
+    def launch(self, name="discs", *args, **kwargs):
+        program = Program(self.server, name, args, **kwargs)
+        self.addCleanup(program.close)
+        return program

@@ -1,0 +1,140 @@
+// A spy for the end-to-end tests, loaded into the real programs with LD_PRELOAD. It watches
+// the calls the program makes into SDL and OpenGL, passes each on unchanged, and writes what
+// it saw where the test can read it:
+//   $KALEIDOSCOPE_SPY/events  one line per message box (caption and text, then the answer),
+//                             per cursor change and per full-screen change, as they happen
+//   $KALEIDOSCOPE_SPY/status  rewritten after every buffer swap: frames swapped so far, the
+//                             last frame's wedge angle and clip-plane count, the viewport,
+//                             and how often the mirroring changed from one frame to the next
+#include <SDL.h>
+#include <GL/gl.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+template <class Function>
+Function real(const char *name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+std::string folder()
+{
+    const char *path = std::getenv("KALEIDOSCOPE_SPY");
+    return path ? path : ".";
+}
+
+void event(const std::string &line)
+{
+    const std::string path = folder() + "/events";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0)
+        return;
+    const std::string text = line + "\n";
+    (void)!write(fd, text.data(), text.size());
+    close(fd);
+}
+
+std::string escaped(const char *text)
+{
+    std::string out;
+    for (; text && *text; ++text)
+        out += *text == '\n' ? std::string("\\n") : std::string(1, *text);
+    return out;
+}
+
+long swaps = 0;
+int planeCallsThisFrame = 0;
+int planeCallsLastFrame = 0;
+bool mirroredLastFrame = false;
+long mirrorChanges = 0;
+double wedgeAngle = 0.0;
+GLint viewport[4] = {0, 0, 0, 0};
+
+void writeStatus()
+{
+    char text[256];
+    const int length = std::snprintf(
+        text, sizeof text,
+        "swaps %ld\nwedge_angle %.6f\nplane_calls %d\nmirror_changes %ld\nviewport %d %d %d %d\n",
+        swaps, wedgeAngle, planeCallsLastFrame, mirrorChanges, viewport[0], viewport[1],
+        viewport[2], viewport[3]);
+    const std::string path = folder() + "/status", scratch = path + ".new";
+    const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return;
+    (void)!write(fd, text, length);
+    close(fd);
+    rename(scratch.c_str(), path.c_str());  // readers see one whole status or the one before
+}
+
+} // namespace
+
+extern "C" {
+
+int SDL_ShowMessageBox(const SDL_MessageBoxData *box, int *button)
+{
+    event(std::string("box\t") + escaped(box->title) + "\t" + escaped(box->message));
+    const int result = real<int (*)(const SDL_MessageBoxData *, int *)>("SDL_ShowMessageBox")(box, button);
+    event("answer\t" + std::to_string(result == 0 && button ? *button : -1));
+    return result;
+}
+
+int SDL_ShowCursor(int toggle)
+{
+    if (toggle != SDL_QUERY)
+        event(std::string("cursor\t") + (toggle == SDL_ENABLE ? "shown" : "hidden"));
+    return real<int (*)(int)>("SDL_ShowCursor")(toggle);
+}
+
+int SDL_SetWindowFullscreen(SDL_Window *window, Uint32 flags)
+{
+    event(std::string("fullscreen\t") + (flags ? "on" : "off"));
+    return real<int (*)(SDL_Window *, Uint32)>("SDL_SetWindowFullscreen")(window, flags);
+}
+
+void SDL_GL_SwapWindow(SDL_Window *window)
+{
+    real<void (*)(SDL_Window *)>("SDL_GL_SwapWindow")(window);
+    ++swaps;
+    planeCallsLastFrame = planeCallsThisFrame;
+    planeCallsThisFrame = 0;
+    const bool mirrored = planeCallsLastFrame > 1;
+    if (swaps > 1 && mirrored != mirroredLastFrame)
+        ++mirrorChanges;
+    mirroredLastFrame = mirrored;
+    writeStatus();
+}
+
+void glClipPlane(GLenum plane, const GLdouble *equation)
+{
+    if (plane == GL_CLIP_PLANE1) {
+        // The plane's normal points 180° past the wedge's far edge.
+        double degrees = std::atan2(equation[1], equation[0]) * 180.0 / M_PI - 180.0;
+        while (degrees <= 0.0)
+            degrees += 360.0;
+        wedgeAngle = degrees;
+        ++planeCallsThisFrame;
+    }
+    real<void (*)(GLenum, const GLdouble *)>("glClipPlane")(plane, equation);
+}
+
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    // The last one of a frame is the frame's: the glow sets its small one and undoes it.
+    viewport[0] = x;
+    viewport[1] = y;
+    viewport[2] = width;
+    viewport[3] = height;
+    real<void (*)(GLint, GLint, GLsizei, GLsizei)>("glViewport")(x, y, width, height);
+}
+
+} // extern "C"

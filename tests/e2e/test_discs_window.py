@@ -1,0 +1,93 @@
+"""discs as a user starts and ends it: the start-up question, windowed and full screen."""
+
+import os
+import subprocess
+import unittest
+
+from harness import EndToEnd, XServer, program_path, wait_until
+
+QUESTION = ("Start FullScreen?", "Would You Like To Run In Fullscreen Mode?")
+
+
+class WindowedStart(EndToEnd):
+    def test_no_gives_a_632_by_576_window_at_the_top_left_that_draws_and_escape_ends_it(self):
+        discs = self.launch()
+        window = discs.start(full_screen=False)
+        self.assertEqual(discs.boxes(), [QUESTION])
+        x, y, width, height = self.server.geometry(window)
+        self.assertEqual((width, height), (632, 576))
+        self.assertEqual((x, y), (0, 0))
+        discs.wait_for_frames(10)
+        # The stage draws into the whole client area, not the nominal 640 × 640.
+        self.assertEqual(discs.status()["viewport"], (0, 0, 632, 576))
+        self.assertTrue(any(e == ("cursor", "hidden") for e in discs.events()) is False)
+
+        discs.keys("Escape", window=window)
+        self.assertEqual(discs.wait_exit(), 0)
+        self.assertEqual(discs.boxes(), [QUESTION], "no other box on the way out")
+
+
+class FullScreenWhereTheDisplayOffersIt(EndToEnd):
+    screen = "1024x768x24"
+
+    def test_yes_gives_a_full_screen_window_without_cursor_and_escape_gives_the_desktop_back(self):
+        discs = self.launch()
+        window = discs.start(full_screen=True)
+        self.assertEqual(self.server.geometry(window), (0, 0, 1024, 768))
+        discs.wait_for_frames(5)
+        self.assertEqual(discs.status()["viewport"], (0, 0, 1024, 768))
+        events = discs.events()
+        self.assertIn(("cursor", "hidden"), events)
+        self.assertIn(("fullscreen", "on"), events)
+
+        discs.keys("Escape", window=window)
+        self.assertEqual(discs.wait_exit(), 0)
+        self.assertEqual(discs.events()[-1], ("cursor", "shown"), "the cursor is back at the end")
+        self.assertEqual(self.server.screen_size(), (1024, 768))
+        self.assertEqual(discs.boxes(), [QUESTION])
+
+
+class FullScreenWhereTheDisplayRefusesIt(EndToEnd):
+    screen = "1280x1024x24"  # no 1024 × 768 mode on this screen
+
+    def test_yes_warns_and_opens_a_window_with_a_1024_by_768_client_area(self):
+        discs = self.launch()
+        discs.answer_box("Start FullScreen?", "Return")
+        discs.answer_box("Error", "Return")
+        self.assertEqual(discs.boxes(),
+                         [QUESTION, ("Error", "Mode Switch Failed.\nRunning In Windowed Mode.")])
+        window = discs.main_window()
+        _, _, width, height = self.server.geometry(window)
+        self.assertEqual((width, height), (1024, 768))
+        discs.wait_for_frames(5)
+        self.assertNotIn(("cursor", "hidden"), discs.events())
+        discs.keys("Escape", window=window)
+        self.assertEqual(discs.wait_exit(), 0)
+
+
+class ClosingTheWindow(EndToEnd):
+    window_manager = True
+
+    def test_closing_through_the_window_manager_ends_the_program_with_zero(self):
+        discs = self.launch()
+        window = discs.start()
+        discs.wait_for_frames(5)
+        # The window manager asks the program to close the window, as its close box does.
+        self.server.run(["xdotool", "windowactivate", "--sync", str(window)])
+        self.server.run(["xdotool", "key", "alt+F4"])
+        self.assertEqual(discs.wait_exit(), 0)
+
+
+class WithoutADisplay(unittest.TestCase):
+    def test_the_program_says_so_in_one_sentence_and_fails_before_any_box(self):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+        result = subprocess.run([program_path("discs")], env=env, capture_output=True, text=True,
+                                timeout=30)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+        self.assertIn("no display", result.stderr)
+        self.assertEqual(result.stdout, "")
+
+
+if __name__ == "__main__":
+    unittest.main()
