@@ -22,6 +22,8 @@ void runKeyCommand(GLWindow &window, WPARAM key)
         stage->selectLayout(static_cast<int>(key - '1'), true);
     } else if (key == 'M') {
         stage->toggleMirror();
+    } else if (key == 'P') {
+        stage->saveSnapshot();
     }
 #if PROGRAM_HAS_GLOW_TOGGLE
     else if (key == 'S') {

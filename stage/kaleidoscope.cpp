@@ -52,6 +52,7 @@ Kaleidoscope::Kaleidoscope(int width, int height)
         glDepthFunc(GL_LEQUAL);
         glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     }
+    initGlow();
 }
 
 // Runs after the window's context is gone: no OpenGL here. The scene's texture went with its
@@ -83,8 +84,8 @@ void Kaleidoscope::setViewportAndProjection()
 void Kaleidoscope::renderFrame(std::uint32_t flags)
 {
     // A scene that keeps its frame is drawn over the last one, unless the first frames of the
-    // run are still to be cleared.
-    const bool fullClear = !scene->keepsFrame() || forcedClearFrames != 0;
+    // run are still to be cleared or the glow, which needs a clean back buffer, is in use.
+    const bool fullClear = !scene->keepsFrame() || forcedClearFrames != 0 || glowInUse();
 
     mirroringActive = (flags & kMirrorRequested) != 0;
     if (!scene->allowsMirror() || mirrorOff)
@@ -106,7 +107,11 @@ void Kaleidoscope::renderFrame(std::uint32_t flags)
 
     advance();
     const MirrorLayout &layoutInUse = transitionStep();
+    if (glowInUse())
+        captureGlowSource(layoutInUse);  // before the picture: it clears the buffer again
     drawMirrored(layoutInUse);
+    if (glowInUse())
+        drawGlow(12, 0.02f);
     glFlush();
 }
 

@@ -50,6 +50,19 @@ public:
     void startClock();
     void tickClock();
 
+    // Glow (glow.cpp). initGlow tests the context for the two extensions that gate the glow
+    // and makes the glow texture; the capture runs before a glow frame's picture, the overlay
+    // after it.
+    void initGlow();
+    void captureGlowSource(const MirrorLayout &layout);
+    void drawGlow(int layerCount, float step);
+    void beginOrtho2D();
+    void endOrtho2D();
+
+    // Snapshot (images/snapshot.cpp): the viewport as snap_<width>_x_<height>_<n>.png in the
+    // working directory.
+    void saveSnapshot();
+
     MirrorLayout layouts[kLayoutCount];  // entry k: 360/(10 + 2k) degrees, 10 … 22 wedges
     Scene *scene = nullptr;              // owned; null only when it could not be allocated
     int sceneIndex = 0;                  // which scene createScene builds: always 0
@@ -66,4 +79,11 @@ public:
 
 private:
     void setViewportAndProjection();
+    // This frame captures and lays over the glow: the scene wants it, the driver allows it,
+    // and the user has not switched it off.
+    bool glowInUse();
 };
+
+// Test seam: while set, initGlow reads this text instead of the driver's extension string.
+// Null gives the driver's back.
+void replaceExtensionString(const char *extensions);

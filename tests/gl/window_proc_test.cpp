@@ -103,7 +103,7 @@ TEST_F(WindowProc, EveryKeyOf0To255IsTakenAndOnlyTheCommandKeysDoAnything)
 {
     for (WPARAM key = 0; key <= 255; ++key) {
         if (key == VK_ESCAPE || key == VK_F1 || (key >= '1' && key <= '7') || key == 'M' ||
-            key == 'S')
+            key == 'P' || key == 'S')
             continue;
         const MirrorLayout *layout = window.stage->currentLayout;
         EXPECT_FALSE(passedOn(WM_KEYDOWN, key)) << key;

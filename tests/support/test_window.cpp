@@ -1,6 +1,9 @@
 #include "test_window.h"
 
+#include "platform/window_records.h"
+
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <GL/gl.h>
 #include <png.h>
 
@@ -71,6 +74,51 @@ Frame TestWindow::read(unsigned int buffer) const
 void TestWindow::swap() const
 {
     SwapBuffers(hDC);
+}
+
+Frame TestWindow::grabFromScreen() const
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(hWnd->sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+        throw std::runtime_error("not an X11 window");
+    const std::string command = "xwd -silent -id " + std::to_string(info.info.x11.window);
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        throw std::runtime_error("cannot run xwd");
+    std::vector<std::uint8_t> dump;
+    std::uint8_t buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        dump.insert(dump.end(), buffer, buffer + n);
+    pclose(pipe);
+
+    // An xwd dump: a big-endian header, a colour map, then 32-bit pixels, top row first.
+    auto field = [&](int index) {
+        const std::uint8_t *p = &dump.at(index * 4);
+        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+    };
+    const std::uint32_t headerSize = field(0), imageWidth = field(4), imageHeight = field(5);
+    const std::uint32_t byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12);
+    const std::uint32_t masks[3] = {field(14), field(15), field(16)}, colours = field(19);
+    if (bitsPerPixel != 32)
+        throw std::runtime_error("xwd: not 32 bits per pixel");
+    Frame frame;
+    frame.width = static_cast<int>(imageWidth);
+    frame.height = static_cast<int>(imageHeight);
+    frame.rgb.resize(std::size_t(frame.width) * frame.height * 3);
+    const std::size_t start = headerSize + colours * 12;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const std::uint8_t *p = &dump.at(start + std::size_t(y) * bytesPerLine + x * 4);
+            const std::uint32_t value = byteOrder == 0
+                ? std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24
+                : std::uint32_t(p[3]) | std::uint32_t(p[2]) << 8 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[0]) << 24;
+            // Frames keep OpenGL's order, bottom row first.
+            std::uint8_t *out = &frame.rgb[(std::size_t(frame.height - 1 - y) * frame.width + x) * 3];
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<std::uint8_t>((value & masks[c]) >> __builtin_ctz(masks[c]));
+        }
+    return frame;
 }
 
 void Frame::savePng(const std::string &path) const

@@ -30,6 +30,8 @@ public:
     // Reads the whole window from buffer (GL_BACK or GL_FRONT).
     Frame read(unsigned int buffer) const;
     void swap() const;
+    // The window as the X server shows it, read with xwd.
+    Frame grabFromScreen() const;
 
     int width, height;
     HWND hWnd = nullptr;

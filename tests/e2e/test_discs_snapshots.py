@@ -1,0 +1,58 @@
+"""discs writes snapshots on P, with the glow that S switches on."""
+
+import os
+import subprocess
+import unittest
+
+import pngfile
+from harness import EndToEnd, wait_until
+
+
+def dark_fraction(path):
+    width, height, pixels = pngfile.rgb(path)
+    dark = sum(1 for i in range(0, len(pixels), 3) if max(pixels[i:i + 3]) < 8)
+    return dark / (width * height)
+
+
+class Snapshots(EndToEnd):
+    def test_p_writes_the_frame_and_after_s_the_frame_with_its_glow(self):
+        discs = self.launch()
+        window = discs.start()
+        discs.wait_for_frames(5)
+
+        def snapshot(number):
+            path = os.path.join(discs.cwd, f"snap_632_x_576_{number}.png")
+            discs.keys("p", window=window)
+            wait_until(lambda: os.path.exists(path) and pngfile_is_whole(path), 10, path)
+            return path
+
+        plain = snapshot(1)
+        discs.keys("s", window=window)
+        discs.wait_for_frames(3)
+        glowing = snapshot(2)
+
+        for path in (plain, glowing):
+            kinds = [kind for kind, _ in pngfile.chunks(path)]
+            self.assertEqual([k for i, k in enumerate(kinds) if k != "IDAT" or kinds[i - 1] != "IDAT"],
+                             ["IHDR", "tEXt", "tEXt", "zTXt", "IDAT", "IEND"])
+            check = subprocess.run(["pngcheck", path], capture_output=True, text=True)
+            self.assertEqual(check.returncode, 0, check.stdout)
+        # The glow lights the black between the discs with a halo of their light.
+        self.assertLess(dark_fraction(glowing), dark_fraction(plain) * 0.85)
+        if os.environ.get("KALEIDOSCOPE_TEST_PICTURES"):
+            for path in (plain, glowing):
+                subprocess.run(["cp", path, os.environ["KALEIDOSCOPE_TEST_PICTURES"]])
+
+        discs.keys("Escape", window=window)
+        self.assertEqual(discs.wait_exit(), 0)
+
+
+def pngfile_is_whole(path):
+    try:
+        return pngfile.chunks(path)[-1][0] == "IEND"
+    except (ValueError, IndexError):
+        return False
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,218 @@
+// Snapshots: the file's bytes read back by a reader of our own and by pngcheck, its picture
+// compared with the screen, its name and number, and the ways it can fail.
+#include "support/png_reader.h"
+#include "support/stage_fixture.h"
+
+#include <GL/gl.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+// Red above the centre, blue below, a green bar at the very top: a picture whose top and
+// bottom cannot be confused.
+void paintTopAndBottom()
+{
+    glDisable(GL_DEPTH_TEST);
+    glBegin(GL_QUADS);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glVertex3f(-20.0f, 0.0f, 0.0f);
+    glVertex3f(20.0f, 0.0f, 0.0f);
+    glVertex3f(20.0f, 20.0f, 0.0f);
+    glVertex3f(-20.0f, 20.0f, 0.0f);
+    glColor3f(0.0f, 0.0f, 1.0f);
+    glVertex3f(-20.0f, -20.0f, 0.0f);
+    glVertex3f(20.0f, -20.0f, 0.0f);
+    glVertex3f(20.0f, 0.0f, 0.0f);
+    glVertex3f(-20.0f, 0.0f, 0.0f);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    glVertex3f(-20.0f, 4.0f, 0.0f);
+    glVertex3f(20.0f, 4.0f, 0.0f);
+    glVertex3f(20.0f, 20.0f, 0.0f);
+    glVertex3f(-20.0f, 20.0f, 0.0f);
+    glEnd();
+}
+
+bool exists(const std::string &path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// Each test works in a fresh folder of its own.
+class Snapshots : public StageTest {
+protected:
+    Snapshots()
+    {
+        char pattern[] = "/tmp/snapshots-XXXXXX";
+        folder = mkdtemp(pattern);
+        EXPECT_EQ(chdir(folder.c_str()), 0);
+        configure = [](TestScene &scene) { scene.paint = paintTopAndBottom; };
+    }
+    ~Snapshots() override
+    {
+        EXPECT_EQ(chdir("/"), 0);
+        std::system(("rm -rf " + folder).c_str());
+    }
+    // A frame of the picture, unmirrored, then its snapshot.
+    std::string snapshot(Kaleidoscope &stage)
+    {
+        if (!stage.mirrorOff)
+            stage.toggleMirror();
+        stage.renderFrame(kMirrorRequested);
+        stage.saveSnapshot();
+        return folder + "/snap_" + threeDigits(stage.width) + "_x_" + threeDigits(stage.height);
+    }
+    static std::string threeDigits(int n)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%03d", n);
+        return text;
+    }
+
+    std::string folder;
+};
+
+std::string text(const std::vector<std::uint8_t> &bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(Snapshots, TheFileHoldsExactlyTheChunksInTheirOrderWithTheirTexts)
+{
+    auto stage = makeStage();
+    const std::string path = snapshot(*stage) + "_1.png";
+    ASSERT_TRUE(exists(path));
+    const PngFile png = readPng(path);
+    ASSERT_TRUE(png.signature);
+    EXPECT_FALSE(png.truncated);
+    std::vector<std::string> types = png.types();
+    // IDAT may come in several chunks; the rest exactly once each, in this order.
+    types.erase(std::unique(types.begin(), types.end(),
+                            [](const std::string &a, const std::string &b) { return a == "IDAT" && b == a; }),
+                types.end());
+    EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "tEXt", "tEXt", "zTXt", "IDAT", "IEND"}));
+    for (const PngChunk &chunk : png.chunks)
+        EXPECT_TRUE(chunk.crcMatches) << chunk.type;
+
+    const std::vector<std::uint8_t> &header = png.first("IHDR")->data;
+    const std::vector<std::uint8_t> expectedHeader = {0, 0, 1, 0, 0, 0, 1, 0, 8, 2, 0, 0, 0};
+    EXPECT_EQ(header, expectedHeader) << "256 × 256, 8-bit RGB, not interlaced";
+
+    EXPECT_EQ(text(png.chunks[1].data), std::string("Title\0snap_256_x_256_1.png", 26));
+    EXPECT_EQ(text(png.chunks[2].data), std::string("Author\0Mara Vellacott", 21));
+    const std::vector<std::uint8_t> &description = png.chunks[3].data;
+    const std::string keyword("Description\0\0", 13);  // keyword, its end, method 0: deflate
+    ASSERT_GT(description.size(), keyword.size());
+    EXPECT_EQ(text({description.begin(), description.begin() + 13}), keyword);
+    EXPECT_EQ(text(inflate(&description[13], description.size() - 13)), "Kaleidoscope Snapshot");
+    EXPECT_TRUE(png.chunks.back().data.empty());
+
+    const std::string check = "pngcheck -q " + path + " > /dev/null";
+    EXPECT_EQ(std::system(check.c_str()), 0) << "pngcheck accepts the file";
+}
+
+TEST_F(Snapshots, TheFirstRowIsTheTopOfTheScreenAndThePictureIsTheFrame)
+{
+    auto stage = makeStage();
+    const std::string path = snapshot(*stage) + "_1.png";
+    const Frame frame = window.read(GL_BACK);
+    int width = 0, height = 0;
+    const auto rgb = decodeRgb(readPng(path), width, height);
+    ASSERT_EQ(rgb.size(), std::size_t(256 * 256 * 3));
+    EXPECT_EQ((std::vector<int>{rgb[0], rgb[1], rgb[2]}), (std::vector<int>{0, 255, 0}))
+        << "green at the top";
+    const std::size_t last = rgb.size() - 3;
+    EXPECT_EQ((std::vector<int>{rgb[last], rgb[last + 1], rgb[last + 2]}), (std::vector<int>{0, 0, 255}))
+        << "blue at the bottom";
+    for (int y = 0; y < height; ++y)
+        ASSERT_TRUE(std::equal(frame.at(0, height - 1 - y), frame.at(0, height - 1 - y) + width * 3,
+                               &rgb[std::size_t(y) * width * 3]))
+            << "row " << y;
+}
+
+TEST_F(Snapshots, TheSnapshotShowsWhatIsOnTheScreen)
+{
+    configure = [](TestScene &scene) { scene.paint = paintAsymmetricPicture; };
+    auto stage = makeStage();
+    stage->renderFrame(kMirrorRequested);
+    window.swap();  // on the screen now; the snapshot reads the back buffer afterwards
+    glFinish();
+    stage->saveSnapshot();
+    const Frame screen = window.grabFromScreen();
+    keepPicture(screen, "snapshot_screen");
+    int width = 0, height = 0;
+    const auto rgb = decodeRgb(readPng(folder + "/snap_256_x_256_1.png"), width, height);
+    ASSERT_EQ(width, screen.width);
+    ASSERT_EQ(height, screen.height);
+    long differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            differing += !std::equal(screen.at(x, height - 1 - y), screen.at(x, height - 1 - y) + 3,
+                                     &rgb[(std::size_t(y) * width + x) * 3]);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(Snapshots, NumbersRunOnAcrossSnapshotsAndStagesAndTheNameHasThreeDigitSizes)
+{
+    auto first = makeStage();
+    const std::string base = snapshot(*first);
+    snapshot(*first);
+    first.reset();
+    auto second = makeStage();  // as after F1
+    snapshot(*second);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(exists(base + "_" + std::to_string(n) + ".png")) << n;
+
+    second->resize(80, 64);
+    snapshot(*second);
+    EXPECT_TRUE(exists(folder + "/snap_080_x_064_4.png"));
+}
+
+TEST_F(Snapshots, AViewport641PixelsWideGivesACorrectImageWithNothingBetweenRows)
+{
+    window.~TestWindow();  // a window of the odd width
+    new (&window) TestWindow(641, 50);
+    auto stage = std::make_unique<Kaleidoscope>(641, 50);
+    const std::string path = snapshot(*stage) + "_1.png";
+    const Frame frame = window.read(GL_BACK);
+    int width = 0, height = 0;
+    const auto rgb = decodeRgb(readPng(path), width, height);
+    ASSERT_EQ(width, 641);
+    ASSERT_EQ(height, 50);
+    for (int y = 0; y < height; ++y)
+        ASSERT_TRUE(std::equal(frame.at(0, height - 1 - y), frame.at(0, height - 1 - y) + width * 3,
+                               &rgb[std::size_t(y) * width * 3]))
+            << "row " << y;
+}
+
+TEST_F(Snapshots, WhereNoFileCanBeMadeNothingIsWrittenNothingBreaksAndTheCountGoesOn)
+{
+    auto stage = makeStage();
+    // A folder that is gone: no one, not even root, can make a file in it.
+    const std::string gone = folder + "/gone";
+    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+    stage->saveSnapshot();
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+
+    // A folder standing where the file would go.
+    const std::string blocked = snapshot(*stage).substr(folder.size() + 1) + "_2.png";
+    EXPECT_TRUE(exists(folder + "/" + blocked)) << "the second snapshot is made";
+    ASSERT_EQ(mkdir((folder + "/snap_256_x_256_3.png").c_str(), 0755), 0);
+    stage->saveSnapshot();
+    struct stat info;
+    ASSERT_EQ(stat((folder + "/snap_256_x_256_3.png").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode)) << "the folder is left alone";
+
+    stage->saveSnapshot();
+    EXPECT_TRUE(exists(folder + "/snap_256_x_256_4.png")) << "and the count went on";
+    EXPECT_FALSE(exists(folder + "/snap_256_x_256_1.png"));
+}
+
+} // namespace
