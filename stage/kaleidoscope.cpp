@@ -69,14 +69,17 @@ void Kaleidoscope::resize(int width, int height)
     setViewportAndProjection();
 }
 
+float Kaleidoscope::viewportAspect() const
+{
+    return static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
+}
+
 void Kaleidoscope::setViewportAndProjection()
 {
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    // A client area of no height still gets a defined projection: it counts as one pixel high.
-    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-    gluPerspective(90.0, aspect, 1.0, 20.0);
+    gluPerspective(90.0, viewportAspect(), 1.0, 20.0);
     // The modelview matrix stays current for the rest of the run.
     glMatrixMode(GL_MODELVIEW);
 }

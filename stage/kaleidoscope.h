@@ -25,6 +25,9 @@ public:
 
     // A new client size in pixels: viewport and projection follow it.
     void resize(int width, int height);
+    // Viewport width over height. A side of no pixels counts as one, so that a client area
+    // of no height or width still gives a number.
+    float viewportAspect() const;
     // One frame into the window's context, from clear to glFlush; the caller swaps.
     void renderFrame(std::uint32_t flags);
     // Time moves and the scene follows it: once per frame.

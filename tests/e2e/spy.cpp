@@ -5,7 +5,8 @@
 //                             per cursor change and per full-screen change, as they happen
 //   $KALEIDOSCOPE_SPY/status  rewritten after every buffer swap: frames swapped so far, the
 //                             last frame's wedge angle and clip-plane count, the viewport,
-//                             and how often the mirroring changed from one frame to the next
+//                             how often the mirroring changed from one frame to the next, and
+//                             how many frame copies into a texture (the glow's capture) were made
 #include <SDL.h>
 #include <GL/gl.h>
 
@@ -58,15 +59,17 @@ bool mirroredLastFrame = false;
 long mirrorChanges = 0;
 double wedgeAngle = 0.0;
 GLint viewport[4] = {0, 0, 0, 0};
+long textureCopies = 0;
 
 void writeStatus()
 {
     char text[256];
     const int length = std::snprintf(
         text, sizeof text,
-        "swaps %ld\nwedge_angle %.6f\nplane_calls %d\nmirror_changes %ld\nviewport %d %d %d %d\n",
+        "swaps %ld\nwedge_angle %.6f\nplane_calls %d\nmirror_changes %ld\nviewport %d %d %d %d\n"
+        "texture_copies %ld\n",
         swaps, wedgeAngle, planeCallsLastFrame, mirrorChanges, viewport[0], viewport[1],
-        viewport[2], viewport[3]);
+        viewport[2], viewport[3], textureCopies);
     const std::string path = folder() + "/status", scratch = path + ".new";
     const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
@@ -135,6 +138,14 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
     viewport[2] = width;
     viewport[3] = height;
     real<void (*)(GLint, GLint, GLsizei, GLsizei)>("glViewport")(x, y, width, height);
+}
+
+void glCopyTexImage2D(GLenum target, GLint level, GLenum format, GLint x, GLint y, GLsizei width,
+                      GLsizei height, GLint border)
+{
+    ++textureCopies;
+    real<void (*)(GLenum, GLint, GLenum, GLint, GLint, GLsizei, GLsizei, GLint)>("glCopyTexImage2D")(
+        target, level, format, x, y, width, height, border);
 }
 
 } // extern "C"

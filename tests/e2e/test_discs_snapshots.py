@@ -27,8 +27,10 @@ class Snapshots(EndToEnd):
             return path
 
         plain = snapshot(1)
+        self.assertEqual(discs.status()["texture_copies"], 0, "no glow yet")
         discs.keys("s", window=window)
         discs.wait_for_frames(3)
+        self.assertGreater(discs.status()["texture_copies"], 0, "the glow's capture runs")
         glowing = snapshot(2)
 
         for path in (plain, glowing):

@@ -1,0 +1,160 @@
+// The clouds scene, in the order its sibling scene keeps too: construction, init, the sprite
+// operations, update and draw, and the drawing state. Unlike the discs it draws with depth
+// testing on, keeps the texture environment the loader set, restarts a life at 0 rather than
+// keeping the overrun, and has no scene-wide glide.
+//
+// All arithmetic is single precision, except where a unit random number u or the runtime's
+// pow takes part: those are double, and the value is rounded once, where it is stored.
+#include "clouds_scene.h"
+
+#include "images/jpeg_texture.h"
+#include "stage/kaleidoscope.h"
+#include "stage/unit_random.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr float kLifeSeconds = 30.0f;
+constexpr float kLifePerSecond = 0.033333335f;  // 1/30
+constexpr float kDegreesPerSecond = 1.5f;       // a whole turn every 240 seconds
+constexpr float kHalfSide = 7.75f;              // times the viewport's longer side over its shorter
+
+CloudsScene &scene()
+{
+    return *static_cast<CloudsScene *>(currentScene());
+}
+
+} // namespace
+
+CloudsScene::CloudsScene(Kaleidoscope *stage) : Scene(stage)
+{
+    setCurrentScene(this);
+}
+
+CloudsScene::~CloudsScene()
+{
+    delete[] layers;
+    delete texture;
+}
+
+void CloudsScene::init()
+{
+    layers = new CloudLayer[kLayerCount];
+    texture = new ImageTexture{};
+    loadResourceTexture(*texture, "JPEG_CLOUDS");
+    glDisable(GL_LIGHTING);
+    layers[0].spawn(0.0f);
+    layers[1].spawn(1.0f);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void CloudLayer::spawn(float index)
+{
+    life = 0.5f * index;
+    texShift = 0.5f * index;
+    respawn();
+}
+
+void CloudLayer::respawn()
+{
+    birthTime = scene().stage->seconds - life * kLifeSeconds;
+    for (float &channel : tint)
+        channel = static_cast<float>(0.6f + 0.4f * unitRandom());
+    zoomRange = static_cast<float>(2.0f + 8.0f * unitRandom());
+}
+
+// The window's side is zoomRange to the power 1 − 2 × life: zoomRange at birth, the image's
+// full height at mid-life, 1/zoomRange at the end; always centred on (texShift + 0.5, 0.5).
+// Its width in texture coordinates is a quarter of its height: a square on the 4 : 1 image.
+void CloudLayer::update()
+{
+    life = (scene().stage->seconds - birthTime) * kLifePerSecond;
+    if (life < 0.5f) {
+        const float p = 2.0f * life;
+        alpha = p;
+        const float side = static_cast<float>(std::pow(static_cast<double>(zoomRange),
+                                                       static_cast<double>(1.0f - p)));
+        texWidth = 0.25f * side;
+        texHeight = side;
+    } else if (life < 1.0f) {
+        const float p = 2.0f * life - 1.0f;
+        alpha = 1.0f - p;
+        const float side = static_cast<float>(std::pow(static_cast<double>(zoomRange),
+                                                       static_cast<double>(p)));
+        texWidth = 0.25f / side;
+        texHeight = 1.0f / side;
+    } else {
+        alpha = 0.0f;  // the window stays as it was
+    }
+    if (life < 1.0f) {
+        texU = texShift + 0.5f - texWidth / 2.0f;
+        texV = 0.5f - texHeight / 2.0f;
+    }
+    if (life > 1.0f) {
+        life = 0.0f;  // the new life starts now; the time run over is dropped
+        respawn();
+    }
+}
+
+void CloudLayer::draw() const
+{
+    if (alpha == 0.0f)
+        return;  // nothing drawn, no state changed
+    const Kaleidoscope &stage = *scene().stage;
+    glPushMatrix();
+    glRotatef(stage.seconds * kDegreesPerSecond, 0.0f, 0.0f, 1.0f);
+    // Portrait and landscape viewports of the same proportions get the same square.
+    float aspect = stage.viewportAspect();
+    if (aspect < 1.0f)
+        aspect = 1.0f / aspect;
+    const float scale = kHalfSide * aspect;
+    glScalef(scale, scale, scale);
+    glColor4f(tint[0], tint[1], tint[2], alpha);
+    glBegin(GL_QUADS);
+    glTexCoord2f(texU, texV + texHeight);
+    glVertex3f(-1.0f, -1.0f, 0.0f);
+    glTexCoord2f(texU + texWidth, texV + texHeight);
+    glVertex3f(1.0f, -1.0f, 0.0f);
+    glTexCoord2f(texU + texWidth, texV);
+    glVertex3f(1.0f, 1.0f, 0.0f);
+    glTexCoord2f(texU, texV);
+    glVertex3f(-1.0f, 1.0f, 0.0f);
+    glEnd();
+    glPopMatrix();
+}
+
+void CloudsScene::update()
+{
+    for (int i = 0; i < kLayerCount; ++i)
+        layers[i].update();
+}
+
+// Layer 1 over layer 0: at the same depth, it passes the stage's GL_LEQUAL depth test.
+void CloudsScene::draw()
+{
+    for (int i = 0; i < kLayerCount; ++i)
+        layers[i].draw();
+}
+
+// The texture environment stays the loader's GL_MODULATE: each layer shows its tint, its
+// alpha multiplied by the cloud image.
+void CloudsScene::beginDraw()
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture->textureId);
+}
+
+// Depth testing stays on and culling on.
+void CloudsScene::endDraw()
+{
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+}

@@ -1,0 +1,45 @@
+// CloudsScene: two large cloud layers, each a square over the kaleidoscope's centre textured
+// with a window into the cloud image. A layer lives 30 seconds: it zooms steadily into the
+// image while it fades in and out again; the two are half a life apart and turn slowly.
+#pragma once
+
+#include "scenes/scene.h"
+
+struct ImageTexture;
+
+constexpr int kLayerCount = 2;
+
+// One layer. Every value is single precision.
+struct CloudLayer {
+    float life;              // fraction 0 … 1 of the 30-second life
+    float birthTime;         // the stage's seconds at which life was 0
+    float texU, texV;        // left and top edge of the texture window, texture coordinates
+    float texWidth, texHeight;
+    float tint[3];           // red, green, blue, each 0.6 … 1
+    float alpha;             // opacity 0 … 1: up over the first half of the life, down over the second
+    float texShift;          // horizontal offset of the window's centre: 0 or 0.5
+    float zoomRange;         // 2 … 10: the window's side runs from zoomRange to 1/zoomRange
+
+    // Starts layer number index (0 or 1) half a life after the one before.
+    void spawn(float index);
+    // A new tint and zoom range, from the life the layer has now.
+    void respawn();
+    // Moves the layer to the stage's seconds; a layer past its life starts a new one.
+    void update();
+    void draw() const;
+};
+
+class CloudsScene : public Scene {
+public:
+    explicit CloudsScene(Kaleidoscope *stage);
+    ~CloudsScene() override;
+
+    void init() override;
+    void update() override;
+    void draw() override;
+    void beginDraw() override;
+    void endDraw() override;
+
+    CloudLayer *layers = nullptr;     // kLayerCount layers; owned
+    ImageTexture *texture = nullptr;  // the cloud image; owned
+};
