@@ -115,9 +115,12 @@ class Program:
         if spy:
             extra["LD_PRELOAD"] = SPY
         extra.update(env or {})
+        # A session of its own, so that the program and anything it starts (SDL shows its
+        # message boxes from a child process) can be ended together.
         self.process = subprocess.Popen([program_path(name), *args], cwd=self.cwd,
                                         env=server.env(**extra), stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True)
+                                        stderr=subprocess.PIPE, text=True,
+                                        start_new_session=True)
         self.output = None
         self.answered = {}  # caption: how many boxes of that caption were answered
 
@@ -164,13 +167,23 @@ class Program:
                    f"box {caption!r} number {number}")
         window = wait_until(lambda: self.server.find_window(caption), 30, f"the box {caption!r}")[0]
         answers = len([e for e in self.events() if e[0] == "answer"])
-        # The box takes the key once it has the focus; a key lost before that is sent again.
+
         def answered():
-            self.server.focus(window)
-            self.server.run(["xdotool", "key", key])
             return len([e for e in self.events() if e[0] == "answer"]) > answers or \
                 self.process.poll() is not None
-        wait_until(answered, 30, f"an answer to {caption!r}")
+
+        # The box takes the key once it has the focus. A key lost before that is sent again,
+        # but only while the box is still there: a key too many would reach the main window.
+        def press():
+            if window in self.server.find_window(caption):
+                self.server.focus(window)
+                self.server.run(["xdotool", "key", key])
+            try:
+                return wait_until(answered, 1.0, "")
+            except AssertionError:
+                return False
+
+        wait_until(press, 30, f"an answer to {caption!r}")
 
     def start(self, full_screen=False):
         """Answers the start-up question and waits for the window's first frames."""
@@ -199,9 +212,14 @@ class Program:
             return int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1))
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGKILL)
-        self.process.communicate()
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        try:
+            self.process.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            pass
         shutil.rmtree(self.spy_folder, ignore_errors=True)
 
 

@@ -73,8 +73,7 @@ class ClosingTheWindow(EndToEnd):
         window = discs.start()
         discs.wait_for_frames(5)
         # The window manager asks the program to close the window, as its close box does.
-        self.server.run(["xdotool", "windowactivate", "--sync", str(window)])
-        self.server.run(["xdotool", "key", "alt+F4"])
+        self.server.run(["wmctrl", "-i", "-c", str(window)])
         self.assertEqual(discs.wait_exit(), 0)
 
 

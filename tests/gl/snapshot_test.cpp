@@ -143,17 +143,26 @@ TEST_F(Snapshots, TheSnapshotShowsWhatIsOnTheScreen)
     window.swap();  // on the screen now; the snapshot reads the back buffer afterwards
     glFinish();
     stage->saveSnapshot();
-    const Frame screen = window.grabFromScreen();
-    keepPicture(screen, "snapshot_screen");
     int width = 0, height = 0;
     const auto rgb = decodeRgb(readPng(folder + "/snap_256_x_256_1.png"), width, height);
-    ASSERT_EQ(width, screen.width);
-    ASSERT_EQ(height, screen.height);
+    ASSERT_EQ(std::size_t(width) * height * 3, rgb.size());
+
+    // The X server shows the swapped frame a moment later, when it has worked through our
+    // connection's requests; the screenshot comes through another connection.
     long differing = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            differing += !std::equal(screen.at(x, height - 1 - y), screen.at(x, height - 1 - y) + 3,
-                                     &rgb[(std::size_t(y) * width + x) * 3]);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const Frame screen = window.grabFromScreen();
+        ASSERT_EQ(width, screen.width);
+        ASSERT_EQ(height, screen.height);
+        differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                differing += !std::equal(screen.at(x, height - 1 - y), screen.at(x, height - 1 - y) + 3,
+                                         &rgb[(std::size_t(y) * width + x) * 3]);
+        if (differing == 0)
+            break;
+        usleep(100000);
+    }
     EXPECT_EQ(differing, 0);
 }
 
