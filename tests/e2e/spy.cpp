@@ -1,12 +1,14 @@
 // A spy for the end-to-end tests, loaded into the real programs with LD_PRELOAD. It watches
 // the calls the program makes into SDL and OpenGL, passes each on unchanged, and writes what
 // it saw where the test can read it:
-//   $KALEIDOSCOPE_SPY/events  one line per message box (caption and text, then the answer),
-//                             per cursor change and per full-screen change, as they happen
+//   $KALEIDOSCOPE_SPY/events  one line per message box (caption and text, then the answer and
+//                             the monotonic clock's milliseconds when it came), per cursor
+//                             change and per full-screen change, as they happen
 //   $KALEIDOSCOPE_SPY/status  rewritten after every buffer swap: frames swapped so far, the
 //                             last frame's wedge angle and clip-plane count, the viewport,
-//                             how often the mirroring changed from one frame to the next, and
-//                             how many frame copies into a texture (the glow's capture) were made
+//                             how often the mirroring changed from one frame to the next, how
+//                             many frame copies into a texture (the glow's capture) were made,
+//                             and the monotonic clock's milliseconds at the end of the first swap
 #include <SDL.h>
 #include <GL/gl.h>
 
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -60,6 +63,14 @@ long mirrorChanges = 0;
 double wedgeAngle = 0.0;
 GLint viewport[4] = {0, 0, 0, 0};
 long textureCopies = 0;
+double firstSwapMs = 0.0;
+
+double monotonicMs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 void writeStatus()
 {
@@ -67,9 +78,9 @@ void writeStatus()
     const int length = std::snprintf(
         text, sizeof text,
         "swaps %ld\nwedge_angle %.6f\nplane_calls %d\nmirror_changes %ld\nviewport %d %d %d %d\n"
-        "texture_copies %ld\n",
+        "texture_copies %ld\nfirst_swap_ms %.3f\n",
         swaps, wedgeAngle, planeCallsLastFrame, mirrorChanges, viewport[0], viewport[1],
-        viewport[2], viewport[3], textureCopies);
+        viewport[2], viewport[3], textureCopies, firstSwapMs);
     const std::string path = folder() + "/status", scratch = path + ".new";
     const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
@@ -87,7 +98,9 @@ int SDL_ShowMessageBox(const SDL_MessageBoxData *box, int *button)
 {
     event(std::string("box\t") + escaped(box->title) + "\t" + escaped(box->message));
     const int result = real<int (*)(const SDL_MessageBoxData *, int *)>("SDL_ShowMessageBox")(box, button);
-    event("answer\t" + std::to_string(result == 0 && button ? *button : -1));
+    char when[32];
+    std::snprintf(when, sizeof when, "%.3f", monotonicMs());
+    event("answer\t" + std::to_string(result == 0 && button ? *button : -1) + "\t" + when);
     return result;
 }
 
@@ -107,7 +120,8 @@ int SDL_SetWindowFullscreen(SDL_Window *window, Uint32 flags)
 void SDL_GL_SwapWindow(SDL_Window *window)
 {
     real<void (*)(SDL_Window *)>("SDL_GL_SwapWindow")(window);
-    ++swaps;
+    if (++swaps == 1)
+        firstSwapMs = monotonicMs();
     planeCallsLastFrame = planeCallsThisFrame;
     planeCallsThisFrame = 0;
     const bool mirrored = planeCallsLastFrame > 1;
