@@ -113,6 +113,12 @@ void Disc::update()
     }
     position.x = kGrowth * edge * life - edge;  // from −E at birth to 2E at the end
     angle = spin * life;
+
+    // 1 at birth, the second colour; down to 0, the first, and back, four times a life.
+    const float w = (std::cos(kPulse * life) + 1.0f) * 0.5f;
+    for (int channel = 0; channel < 4; ++channel)
+        frameColour[channel] = baseColour[channel] + w * colourSwing[channel];
+    frameScale = life * kGrowth * size;
 }
 
 void Disc::draw() const
@@ -120,13 +126,9 @@ void Disc::draw() const
     glPushMatrix();
     glTranslatef(position.x, position.y, position.z);
     glRotatef(-angle, 0.0f, 0.0f, 1.0f);
-    const float scale = life * kGrowth * size;
-    glScalef(scale, scale, 1.0f);
+    glScalef(frameScale, frameScale, 1.0f);
     glBegin(GL_QUADS);
-    // 1 at birth, the second colour; down to 0, the first, and back, four times a life.
-    const float w = (std::cos(kPulse * life) + 1.0f) * 0.5f;
-    glColor4f(baseColour[0] + w * colourSwing[0], baseColour[1] + w * colourSwing[1],
-              baseColour[2] + w * colourSwing[2], baseColour[3] + w * colourSwing[3]);
+    glColor4f(frameColour[0], frameColour[1], frameColour[2], frameColour[3]);
     // Counter-clockwise as the viewer sees it; the top of the mask (t = texV) at the top.
     glTexCoord2f(texU, texV + texHeight);
     glVertex3f(-1.0f, -1.0f, 0.0f);

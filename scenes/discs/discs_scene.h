@@ -22,6 +22,10 @@ struct Disc {
     float texWidth, texHeight;
     float baseColour[4];  // the first pulse colour: red, green, blue, alpha
     float colourSwing[4]; // the second pulse colour minus the first
+    // This frame's colour and scale, worked out once by update for all the wedge images the
+    // frame draws the disc in.
+    float frameColour[4];
+    float frameScale;
 
     // Starts the disc at phase (a fraction of its life) with fresh random looks.
     void spawn(float phase);
