@@ -169,7 +169,10 @@ int rebuilds(int count)
         GLWindow window;
         if (!openWindow(window, 632, 576))
             return 1;
-        for (int frame = 0; frame < 3; ++frame) {
+        for (int frame = 0; frame < 3; ++frame) {  // the message loop's passes
+            MSG message;
+            while (PeekMessageA(&message, window.hWnd, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
             counter.count += kTicksPerSecond / 60;
             renderAndSwap(window);
         }

@@ -22,7 +22,11 @@ void *operator new(std::size_t size, const std::nothrow_t &) noexcept
 {
     if (size == failingSize)
         return nullptr;
-    return std::malloc(size == 0 ? 1 : size);
+    try {
+        return ::operator new(size);  // the allocator delete gives back to
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
 }
 
 int main(int argc, char **argv)

@@ -17,6 +17,8 @@ import unittest
 
 BUILD = os.environ.get("KALEIDOSCOPE_BUILD", os.path.join(os.path.dirname(__file__), "../../build"))
 SPY = os.path.join(BUILD, "tests", "libe2e_spy.so")
+# The programs under test were built with AddressSanitizer (the test command's second build).
+SANITIZED = "ASAN_OPTIONS" in os.environ
 
 
 def program_path(name):
@@ -64,6 +66,10 @@ class XServer:
     def env(self, **extra):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": self.display,
                "HOME": self.folder}
+        # The sanitizer build's settings reach the programs it built.
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
         env.update(extra)
         return env
 

@@ -14,6 +14,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -53,6 +54,20 @@ std::string escaped(const char *text)
     for (; text && *text; ++text)
         out += *text == '\n' ? std::string("\\n") : std::string(1, *text);
     return out;
+}
+
+// Keeps the OpenGL driver Mesa loaded in memory after the display closes, so that
+// LeakSanitizer (in the sanitizer build) can still name it at the end of the process.
+void pinDriver()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.size() > 7 && name.compare(name.size() - 7, 7, "_dri.so") == 0)
+                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 long swaps = 0;
@@ -120,8 +135,10 @@ int SDL_SetWindowFullscreen(SDL_Window *window, Uint32 flags)
 void SDL_GL_SwapWindow(SDL_Window *window)
 {
     real<void (*)(SDL_Window *)>("SDL_GL_SwapWindow")(window);
-    if (++swaps == 1)
+    if (++swaps == 1) {
         firstSwapMs = monotonicMs();
+        pinDriver();
+    }
     planeCallsLastFrame = planeCallsThisFrame;
     planeCallsThisFrame = 0;
     const bool mirrored = planeCallsLastFrame > 1;

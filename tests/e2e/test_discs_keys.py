@@ -3,7 +3,7 @@
 import time
 import unittest
 
-from harness import EndToEnd, wait_until
+from harness import SANITIZED, EndToEnd, wait_until
 
 ANGLES = [360.0 / n for n in (10, 12, 14, 16, 18, 20, 22)]
 
@@ -92,6 +92,8 @@ class Mirroring(EndToEnd):
 class Rebuilds(EndToEnd):
     screen = "640x640x24"  # offers the 640 × 640 mode that a windowed start asks for on F1
 
+    @unittest.skipIf(SANITIZED, "AddressSanitizer keeps freed memory in quarantine; in this "
+                     "build LeakSanitizer checks for leaks instead")
     def test_f1_rebuilds_window_context_and_stage_and_twenty_toggles_do_not_grow_memory(self):
         discs = self.launch()
         window = discs.start(full_screen=False)

@@ -7,9 +7,25 @@
 #include <GL/gl.h>
 #include <png.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+
+void pinGLDriver()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.size() > 7 && name.compare(name.size() - 7, 7, "_dri.so") == 0)
+                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 namespace {
 
@@ -47,6 +63,7 @@ TestWindow::TestWindow(int width, int height) : width(width), height(height)
     if (!hRC || !wglMakeCurrent(hDC, hRC))
         throw std::runtime_error(std::string("test window: no OpenGL context: ") + SDL_GetError());
     ShowWindow(hWnd, SW_SHOWNORMAL);
+    pinGLDriver();
 }
 
 TestWindow::~TestWindow()

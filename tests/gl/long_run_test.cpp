@@ -1,0 +1,114 @@
+// Both scenes driven through a fake clock for a day of scene time, in large steps and across
+// the points where a float's steps grow (16384 s and 131072 s): every value stays finite and
+// in its range, and no sprite is lost. Built into the discs and the clouds test programs.
+#include "platform/performance_counter.h"
+#include "stage/kaleidoscope.h"
+#include "support/test_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#if PROGRAM_HAS_GLOW_TOGGLE
+#include "scenes/discs/discs_scene.h"
+#else
+#include "scenes/clouds/clouds_scene.h"
+#endif
+
+namespace {
+
+bool within(float value, float low, float high)
+{
+    return std::isfinite(value) && value >= low && value <= high;
+}
+
+#if PROGRAM_HAS_GLOW_TOGGLE
+// What must hold of the discs after any update.
+void checkScene(const Kaleidoscope &stage, double t)
+{
+    const auto &discs = *static_cast<const DiscsScene *>(stage.scene);
+    ASSERT_NE(discs.discArray, nullptr);
+    ASSERT_TRUE(within(discs.baseSize, 0.001f, 0.25f)) << t;
+    ASSERT_TRUE(within(discs.baseSpin, 0.0f, 3200.0f)) << t;
+    ASSERT_GE(discs.glideLength, 1) << t;
+    ASSERT_LE(discs.glideLength, 100) << t;
+    // A disc reborn earlier in an update that then chose a new layout used the old edge.
+    const float edge = stage.layouts[0].edgeLength;  // the longest
+    for (int i = 0; i < kDiscCount; ++i) {
+        const Disc &d = discs.discArray[i];
+        SCOPED_TRACE(testing::Message() << "disc " << i << " at " << t << " s");
+        ASSERT_TRUE(within(d.life, 0.0f, 1.0f)) << d.life;
+        ASSERT_TRUE(within(d.position.x, -edge - 1e-3f, 2 * edge + 1e-3f)) << d.position.x;
+        ASSERT_TRUE(within(d.position.y, -2.4f, 0.0f));
+        ASSERT_TRUE(within(d.position.z, 0.0f, 2.0f));
+        ASSERT_TRUE(within(d.size, 0.25f, 0.5f));
+        ASSERT_TRUE(within(d.spin, 720.0f, 6400.0f));
+        ASSERT_TRUE(within(d.angle, 0.0f, 6400.0f));
+        ASSERT_TRUE(within(d.birthTime, float(t) - 20.5f, float(t) + 0.5f)) << d.birthTime;
+        ASSERT_TRUE(within(d.texU, 1.0f, 1.75f));
+        for (int c = 0; c < 4; ++c) {
+            ASSERT_TRUE(within(d.frameColour[c], 0.0f, 1.0f));
+            ASSERT_TRUE(within(d.baseColour[c] + d.colourSwing[c], 0.0f, 1.0f));
+        }
+    }
+}
+#else
+// What must hold of the clouds after any update.
+void checkScene(const Kaleidoscope &stage, double t)
+{
+    const auto &clouds = *static_cast<const CloudsScene *>(stage.scene);
+    ASSERT_NE(clouds.layers, nullptr);
+    for (int i = 0; i < kLayerCount; ++i) {
+        const CloudLayer &l = clouds.layers[i];
+        SCOPED_TRACE(testing::Message() << "layer " << i << " at " << t << " s");
+        ASSERT_TRUE(within(l.life, 0.0f, 1.0f)) << l.life;
+        ASSERT_TRUE(within(l.alpha, 0.0f, 1.0f));
+        ASSERT_TRUE(within(l.zoomRange, 2.0f, 10.0f));
+        ASSERT_TRUE(within(l.texHeight, 0.099f, 10.01f)) << l.texHeight;
+        ASSERT_TRUE(within(l.texWidth, 0.0247f, 2.51f));
+        ASSERT_TRUE(within(l.texU, -1.0f, 2.0f));
+        ASSERT_TRUE(within(l.texV, -4.6f, 0.46f));
+        ASSERT_TRUE(within(l.birthTime, float(t) - 31.0f, float(t) + 0.5f)) << l.birthTime;
+        for (float channel : l.tint)
+            ASSERT_TRUE(within(channel, 0.6f, 1.0f));
+    }
+}
+#endif
+
+TEST(LongRun, ADayOfSceneTimeInLargeStepsKeepsEverySpriteWholeAndInRange)
+{
+    TestWindow window(64, 64);
+    FakePerformanceCounter counter{1000, 0, 0};
+    installFakePerformanceCounter(&counter);
+    auto stage = std::make_unique<Kaleidoscope>(64, 64);
+
+    // Steps of every kind, from a frame to a minimised hour, up to just past each point where
+    // the float clock coarsens (16384 s, a day, 131072 s); then a minute of frames at 60 a
+    // second on the coarse clock.
+    const double steps[] = {0.016, 1.3, 7.77, 25.0, 61.0, 3600.0};
+    double t = 0.0;
+    long frames = 0;
+    auto frameAt = [&](double time) {
+        counter.count = static_cast<LONGLONG>(time * 1000);
+        if (++frames % 97 == 0) {
+            stage->renderFrame(kMirrorRequested);  // now and then a whole frame
+        } else {
+            stage->advance();
+            stage->transitionStep();
+        }
+        checkScene(*stage, stage->seconds);
+    };
+    for (double boundary : {16384.0 + 5, 86400.0, 131072.0 + 5}) {
+        for (int i = 0; t < boundary && !testing::Test::HasFatalFailure(); ++i) {
+            t = std::min(boundary, t + steps[i % 6]);
+            frameAt(t);
+        }
+        for (int i = 0; i < 3600 && !testing::Test::HasFatalFailure(); ++i)
+            frameAt(t += 1.0 / 60);
+    }
+    EXPECT_GT(stage->seconds, 131072.0f);
+    installFakePerformanceCounter(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+// Window rebuilds as F1 makes them, fifty times over: nothing stays behind. The heap in use
+// after the last rebuild is what it was after the tenth (a stage, its scene, the discs and the
+// texture record of every torn-down window are gone; each window's textures went with its
+// context), and no window, context or class is left open.
+#include "platform/faults.h"
+#include "platform/performance_counter.h"
+#include "shell/shell.h"
+#include "stage/kaleidoscope.h"
+#include "support/test_window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+namespace {
+
+TEST(Rebuilds, FiftyRebuildsLeaveTheHeapAsTheTenthLeftIt)
+{
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    FakePerformanceCounter counter{1000, 0, 0};
+    installFakePerformanceCounter(&counter);
+    AppInfo appInfo{nullptr, "OpenGL"};
+    ASSERT_TRUE(registerWindowClass(appInfo));
+    GLWindow window{};
+    window.appInfo = &appInfo;
+    window.title = "PepperCrumb";
+    window.width = window.height = 640;
+    window.colorBits = 32;
+    activeWindow = &window;
+
+    std::size_t afterTenth = 0;
+    for (int round = 1; round <= 50; ++round) {
+        ASSERT_TRUE(createWindowGL(window));
+        pinGLDriver();
+        window.stage = new Kaleidoscope(window.width, window.height);
+        // A few passes of the message loop: the messages first, then a frame.
+        for (int frame = 0; frame < 3; ++frame) {
+            MSG message;
+            while (PeekMessageA(&message, window.hWnd, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+            counter.count += 16;
+            renderAndSwap(window);
+        }
+        // The teardown WinMain does after every pass of its loop.
+        destroyWindowGL(window);
+        delete window.stage;
+        window.stage = nullptr;
+        malloc_trim(0);
+        if (round == 10)
+            afterTenth = mallinfo2().uordblks;
+    }
+    const std::size_t afterFiftieth = mallinfo2().uordblks;
+    EXPECT_LT(afterFiftieth, afterTenth + 64 * 1024)
+        << "bytes in use after the 10th rebuild: " << afterTenth << ", after the 50th: " << afterFiftieth;
+
+    const OpenHandles open = openHandles();
+    EXPECT_EQ(open.windows, 0);
+    EXPECT_EQ(open.glContexts, 0);
+    UnregisterClassA("OpenGL", nullptr);
+    EXPECT_EQ(openHandles().windowClasses, 0);
+    activeWindow = nullptr;
+    installFakePerformanceCounter(nullptr);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+} // namespace
