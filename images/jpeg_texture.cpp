@@ -118,7 +118,11 @@ bool loadResourceTexture(ImageTexture &texture, const char *resourceName)
     const std::size_t rowLength =
         std::size_t(decompressor.output_components) * decompressor.output_width;
 
-    texture.pixels = static_cast<unsigned char *>(std::calloc(rowLength, texture.height));
+    // GLU rescales an image whose sides are not powers of two, and in doing so reads up to a
+    // row and a pixel past the image's end. That much of zeros follows the samples, so it
+    // never reads outside the buffer, and what it reads there is always the same.
+    const std::size_t padding = rowLength + decompressor.output_components;
+    texture.pixels = static_cast<unsigned char *>(std::calloc(rowLength * texture.height + padding, 1));
     if (!texture.pixels) {
         jpeg_destroy_decompress(&decompressor);
         delete block;

@@ -341,7 +341,8 @@ int main(int argc, char **argv)
                                         "White is opaque."};
     const Bytes cloudsJpeg = encodeJpeg(clouds, width, height, 1, 128, &cloudsMeta);
 
-    // Test fixtures: a colour image, a greyscale image with rows of 2 bytes, a stream of
+    // Test fixtures: a colour image, a greyscale image with rows of 2 bytes, two images that
+    // GLU rescales, a stream of
     // tables only, the mask cut off halfway through its image data, the mask with a second
     // frame header after its scan (an error only found once the rows are decoded), and bytes
     // that are no JPEG at all.
@@ -356,6 +357,14 @@ int main(int argc, char **argv)
     Bytes narrow(2 * 16);
     for (int i = 0; i < 32; ++i)
         narrow[i] = static_cast<std::uint8_t>(i % 2 ? 230 : 20 + i * 4);
+    // Sides that are not powers of two, which GLU rescales: a colour image 16 × 40 (the shape
+    // with which the fuzzer first caught GLU reading past the samples) and a grey 1 × 300.
+    Bytes tall(16 * 40 * 3);
+    for (std::size_t i = 0; i < tall.size(); ++i)
+        tall[i] = static_cast<std::uint8_t>((i * 7) % 251);
+    Bytes sliver(300);
+    for (std::size_t i = 0; i < sliver.size(); ++i)
+        sliver[i] = static_cast<std::uint8_t>(i % 200 + 30);
 
     const std::size_t scan = findMarker(maskJpeg, 0xda);
     Bytes truncated(maskJpeg.begin(), maskJpeg.begin() + scan + (maskJpeg.size() - scan) / 2);
@@ -374,6 +383,8 @@ int main(int argc, char **argv)
         writeFile(resources + "/clouds.jpg", cloudsJpeg) &&
         writeFile(fixtures + "/colour.jpg", encodeJpeg(colour, 16, 8, 3, 0, nullptr, 95)) &&
         writeFile(fixtures + "/narrow.jpg", encodeJpeg(narrow, 2, 16, 1, 0, nullptr, 95)) &&
+        writeFile(fixtures + "/tall_colour.jpg", encodeJpeg(tall, 16, 40, 3, 0, nullptr, 90)) &&
+        writeFile(fixtures + "/sliver.jpg", encodeJpeg(sliver, 1, 300, 1, 0, nullptr, 90)) &&
         writeFile(fixtures + "/tables_only.jpg", tablesOnlyJpeg()) &&
         writeFile(fixtures + "/truncated.jpg", truncated) &&
         writeFile(fixtures + "/second_frame.jpg", secondFrame) &&

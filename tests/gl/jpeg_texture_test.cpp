@@ -77,6 +77,14 @@ struct RealImage {
     int width, height;
 };
 
+// The cases print as their resource's name (and never as raw bytes, padding included).
+template <class Case>
+void printCase(const Case &c, std::ostream *out)
+{
+    *out << c.name;
+}
+void PrintTo(const RealImage &c, std::ostream *out) { printCase(c, out); }
+
 class RealImages : public JpegTexture, public ::testing::WithParamInterface<RealImage> {};
 
 TEST_P(RealImages, BecomeMipmappedRepeatingAlphaTexturesWithTheTopRowAtT0)
@@ -147,11 +155,44 @@ TEST_F(JpegTexture, RowsThatAreNoMultipleOfFourBytesComeOutRight)
     EXPECT_TRUE(textureImage(GL_ALPHA, w, h, 1) == expected);
 }
 
+// Images whose sides are not powers of two: GLU rescales them, and reads past the end of the
+// samples as it does; the loader's buffer holds that much more (run under valgrind too, where
+// a read past the buffer fails the test).
+struct RescaledImage {
+    const char *name;
+    int width, height, bitsPerPixel;
+};
+
+void PrintTo(const RescaledImage &c, std::ostream *out) { printCase(c, out); }
+
+class RescaledImages : public JpegTexture, public ::testing::WithParamInterface<RescaledImage> {};
+
+TEST_P(RescaledImages, LoadIntoAPowerOfTwoTextureWithAFullChain)
+{
+    const RescaledImage image = GetParam();
+    ASSERT_TRUE(loadResourceTexture(texture, image.name));
+    EXPECT_EQ(texture.width, image.width);
+    EXPECT_EQ(texture.height, image.height);
+    EXPECT_EQ(texture.bitsPerPixel, image.bitsPerPixel);
+    EXPECT_EQ(texture.pixels, nullptr);
+    const GLint width = levelParameter(0, GL_TEXTURE_WIDTH), height = levelParameter(0, GL_TEXTURE_HEIGHT);
+    EXPECT_EQ(width & (width - 1), 0) << width;
+    EXPECT_EQ(height & (height - 1), 0) << height;
+    EXPECT_GT(width * height, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(NotPowersOfTwo, RescaledImages,
+                         ::testing::Values(RescaledImage{"JPEG_TALL_COLOUR", 16, 40, 24},
+                                           RescaledImage{"JPEG_SLIVER", 1, 300, 8}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 struct BadStream {
     const char *name;
     const char *message;  // what the library prints on the standard error stream
     int width, height;    // what the record keeps of the header read before the failure
 };
+
+void PrintTo(const BadStream &c, std::ostream *out) { printCase(c, out); }
 
 class BadStreams : public JpegTexture, public ::testing::WithParamInterface<BadStream> {};
 
