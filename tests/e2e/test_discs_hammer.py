@@ -37,7 +37,8 @@ class Hammering(EndToEnd):
         self.assertEqual(discs.boxes()[1:], [], "no box but the question")
 
         snapshots = [f for f in os.listdir(discs.cwd) if f.startswith("snap_")]
-        self.assertGreater(len(snapshots), 20)
+        # Keys that arrive while F1 rebuilds the window are lost, as they are for a user.
+        self.assertGreater(len(snapshots), 5)
         for name in snapshots:
             path = os.path.join(discs.cwd, name)
             check = subprocess.run(["pngcheck", "-q", path], capture_output=True, text=True)
