@@ -3,14 +3,19 @@
 
 #include <strings.h>
 
+#include <string>
+
 HRSRC FindResourceA(HMODULE, LPCSTR name, LPCSTR type)
 {
-    if (!name || !type || IS_INTRESOURCE(name) || !IS_INTRESOURCE(type))
-        return nullptr;  // the programs name their resources by text and their types by number
+    if (!name || !type || !IS_INTRESOURCE(type))
+        return nullptr;  // the programs give their resource types by number
+    const std::string wanted = IS_INTRESOURCE(name)
+        ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name))
+        : std::string(name);
     const int typeNumber = static_cast<int>(reinterpret_cast<std::uintptr_t>(type));
     for (int i = 0; i < embeddedResourceCount; ++i) {
         const EmbeddedResource &entry = embeddedResources[i];
-        if (entry.type == typeNumber && strcasecmp(entry.name, name) == 0)
+        if (entry.type == typeNumber && strcasecmp(entry.name, wanted.c_str()) == 0)
             return &entry;
     }
     return nullptr;

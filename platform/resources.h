@@ -9,7 +9,7 @@
 // program's resource list (resources/<program>.resources).
 struct EmbeddedResource {
     int type;                   // a Win32 resource type number, e.g. 10 for RT_RCDATA
-    const char *name;
+    const char *name;           // a resource named by a number N is "#N", as Win32 has it
     const unsigned char *data;
     DWORD size;                 // bytes
 };
@@ -28,9 +28,13 @@ inline bool IS_INTRESOURCE(LPCSTR name)
 {
     return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
 }
+inline const LPCSTR RT_ICON = MAKEINTRESOURCEA(3);
+inline const LPCSTR RT_STRING = MAKEINTRESOURCEA(6);
 inline const LPCSTR RT_RCDATA = MAKEINTRESOURCEA(10);
+inline const LPCSTR RT_GROUP_ICON = MAKEINTRESOURCEA(14);
 
-// The resource of that type and name (letter case does not matter), or null.
+// The resource of that type and name, or null. A name is text (letter case does not matter)
+// or a number made with MAKEINTRESOURCEA, the same as the text "#N".
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
 // Its size in bytes; 0 for a null handle.
 DWORD SizeofResource(HMODULE module, HRSRC resource);

@@ -1,4 +1,5 @@
-// Draws and encodes the programs' images, and the damaged and odd JPEGs the tests load.
+// Draws and encodes the programs' images and icon, and the damaged and odd JPEGs the tests
+// load.
 //
 //   make_images <resources folder> <test fixtures folder>
 //
@@ -9,8 +10,12 @@
 // resources/clouds.jpg      1024 × 256: clouds that tile in both directions
 // Both baseline, 8-bit greyscale, with restart intervals (32 and 128 MCUs) and XMP (APP1),
 // Photoshop (APP13) and Adobe (APP14) segments ahead of the image data.
+// resources/kaleidoscope.ico, kaleidoscope-16.png, kaleidoscope-32.png
+//                           the programs' icon, a kaleidoscope rosette, at 32 × 32 and
+//                           16 × 16 in 16 colours (one of them transparent)
 #include <cstdio>
 #include <jpeglib.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -179,6 +184,200 @@ Bytes drawClouds(int &width, int &height)
             image[std::size_t(y) * width + x] = static_cast<std::uint8_t>(std::lround(255.0 * tone));
         }
     return image;
+}
+
+// ---- the icon ---------------------------------------------------------------------------
+
+struct Colour {
+    std::uint8_t r, g, b;
+};
+
+// Index 0 is transparent; the other fifteen paint the rosette.
+const Colour kIconPalette[16] = {
+    {0, 0, 0},       {20, 16, 56},    {52, 34, 120},   {98, 52, 168},
+    {160, 66, 196},  {226, 82, 160},  {255, 128, 124}, {255, 176, 70},
+    {255, 222, 96},  {255, 250, 214}, {62, 178, 102},  {34, 142, 162},
+    {70, 208, 226},  {168, 226, 255}, {255, 255, 255}, {132, 120, 168},
+};
+
+// The rosette's colour at (x, y) in [−1, 1]², or transparent outside it: eight petals
+// folded like a kaleidoscope's wedges, a ring of dots between them, a gold star and a white
+// heart, inside a dark rim.
+bool rosette(double x, double y, double rgb[3])
+{
+    const double r = std::hypot(x, y);
+    if (r > 1.0)
+        return false;
+    const double wedge = M_PI / 4;  // eight petals
+    double theta = std::fmod(std::atan2(y, x) + 2 * M_PI, wedge);
+    theta = std::min(theta, wedge - theta);  // mirrored in each wedge: 0 … π/8
+    auto set = [&](const Colour &c) {
+        rgb[0] = c.r;
+        rgb[1] = c.g;
+        rgb[2] = c.b;
+        return true;
+    };
+    auto mix = [&](const Colour &a, const Colour &b, double t) {
+        rgb[0] = a.r + (b.r - a.r) * t;
+        rgb[1] = a.g + (b.g - a.g) * t;
+        rgb[2] = a.b + (b.b - a.b) * t;
+        return true;
+    };
+    if (r > 0.9)
+        return set(kIconPalette[1]);
+    if (r < 0.14)
+        return set(kIconPalette[14]);
+    const double star = 0.3 + 0.12 * std::cos(8 * theta);
+    if (r < star)
+        return mix(kIconPalette[8], kIconPalette[7], (r - 0.14) / (star - 0.14));
+    const double petal = 0.32 + 0.52 * std::pow(std::cos(4 * theta), 1.5);
+    if (r < petal)
+        return mix(kIconPalette[5], kIconPalette[6], (r - star) / std::max(petal - star, 1e-6));
+    const double dotX = 0.7 * std::cos(wedge / 2), dotY = 0.7 * std::sin(wedge / 2);
+    if (std::hypot(r * std::cos(theta) - dotX, r * std::sin(theta) - dotY) < 0.11)
+        return set(kIconPalette[12]);
+    return mix(kIconPalette[3], kIconPalette[2], (r - 0.3) / 0.6);
+}
+
+// The icon at size × size: palette indices, top row first.
+std::vector<std::uint8_t> drawIcon(int size)
+{
+    std::vector<std::uint8_t> indices(std::size_t(size) * size);
+    const int samples = 4;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double sum[3] = {0, 0, 0};
+            int inside = 0;
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx) {
+                    const double px = (x + (sx + 0.5) / samples) / size * 2 - 1;
+                    const double py = (y + (sy + 0.5) / samples) / size * 2 - 1;
+                    double rgb[3];
+                    if (rosette(px, py, rgb)) {
+                        ++inside;
+                        for (int c = 0; c < 3; ++c)
+                            sum[c] += rgb[c];
+                    }
+                }
+            if (inside * 2 < samples * samples)
+                continue;  // index 0: transparent
+            int best = 1;
+            double bestDistance = 1e30;
+            for (int i = 1; i < 16; ++i) {
+                const double dr = sum[0] / inside - kIconPalette[i].r;
+                const double dg = sum[1] / inside - kIconPalette[i].g;
+                const double db = sum[2] / inside - kIconPalette[i].b;
+                const double distance = dr * dr + dg * dg + db * db;
+                if (distance < bestDistance) {
+                    bestDistance = distance;
+                    best = i;
+                }
+            }
+            indices[std::size_t(y) * size + x] = static_cast<std::uint8_t>(best);
+        }
+    return indices;
+}
+
+void putLittle(Bytes &out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// One image of an icon file: a bitmap header of twice the height, the palette, the colour
+// rows at 4 bits a pixel and the transparency mask at 1 bit, both bottom row first and each
+// row padded to 4 bytes.
+Bytes iconImage(const std::vector<std::uint8_t> &indices, int size)
+{
+    const int colourStride = (size / 2 + 3) / 4 * 4, maskStride = ((size + 7) / 8 + 3) / 4 * 4;
+    Bytes out;
+    putLittle(out, 40, 4);
+    putLittle(out, size, 4);
+    putLittle(out, size * 2, 4);
+    putLittle(out, 1, 2);   // planes
+    putLittle(out, 4, 2);   // bits a pixel
+    putLittle(out, 0, 4);   // no compression
+    putLittle(out, (colourStride + maskStride) * size, 4);
+    putLittle(out, 0, 4);
+    putLittle(out, 0, 4);
+    putLittle(out, 16, 4);  // colours used
+    putLittle(out, 0, 4);
+    for (const Colour &c : kIconPalette) {
+        out.push_back(c.b);
+        out.push_back(c.g);
+        out.push_back(c.r);
+        out.push_back(0);
+    }
+    for (int y = size - 1; y >= 0; --y) {
+        Bytes row(colourStride, 0);
+        for (int x = 0; x < size; ++x)
+            row[x / 2] |= static_cast<std::uint8_t>(indices[std::size_t(y) * size + x] << (x % 2 ? 0 : 4));
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    for (int y = size - 1; y >= 0; --y) {
+        Bytes row(maskStride, 0);
+        for (int x = 0; x < size; ++x)
+            if (indices[std::size_t(y) * size + x] == 0)
+                row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+// An icon file holding the 32 × 32 and the 16 × 16 image.
+Bytes iconFile(const std::vector<std::uint8_t> &large, const std::vector<std::uint8_t> &small)
+{
+    const Bytes images[2] = {iconImage(large, 32), iconImage(small, 16)};
+    const int sizes[2] = {32, 16};
+    Bytes out;
+    putLittle(out, 0, 2);
+    putLittle(out, 1, 2);  // an icon
+    putLittle(out, 2, 2);
+    std::uint32_t offset = 6 + 2 * 16;
+    for (int i = 0; i < 2; ++i) {
+        out.push_back(static_cast<std::uint8_t>(sizes[i]));
+        out.push_back(static_cast<std::uint8_t>(sizes[i]));
+        out.push_back(16);  // colours
+        out.push_back(0);
+        putLittle(out, 1, 2);
+        putLittle(out, 4, 2);
+        putLittle(out, static_cast<std::uint32_t>(images[i].size()), 4);
+        putLittle(out, offset, 4);
+        offset += static_cast<std::uint32_t>(images[i].size());
+    }
+    for (const Bytes &image : images)
+        out.insert(out.end(), image.begin(), image.end());
+    return out;
+}
+
+// The icon as a 4-bit palette PNG, index 0 transparent, with no chunk that changes by itself.
+bool writeIconPng(const std::string &path, const std::vector<std::uint8_t> &indices, int size)
+{
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    bool written = false;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, size, size, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_color palette[16];
+        for (int i = 0; i < 16; ++i)
+            palette[i] = {kIconPalette[i].r, kIconPalette[i].g, kIconPalette[i].b};
+        png_set_PLTE(png, info, palette, 16);
+        png_byte transparent = 0;
+        png_set_tRNS(png, info, &transparent, 1, nullptr);
+        png_write_info(png, info);
+        png_set_packing(png);
+        for (int y = 0; y < size; ++y)
+            png_write_row(png, const_cast<png_bytep>(&indices[std::size_t(y) * size]));
+        png_write_end(png, info);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && written;
 }
 
 // ---- JPEG writing ------------------------------------------------------------------------
@@ -378,7 +577,12 @@ int main(int argc, char **argv)
     const std::string notJpegText = "This is a text file, not a picture.\n";
     const Bytes notJpeg(notJpegText.begin(), notJpegText.end());
 
+    const std::vector<std::uint8_t> icon32 = drawIcon(32), icon16 = drawIcon(16);
+
     const bool written =
+        writeFile(resources + "/kaleidoscope.ico", iconFile(icon32, icon16)) &&
+        writeIconPng(resources + "/kaleidoscope-32.png", icon32, 32) &&
+        writeIconPng(resources + "/kaleidoscope-16.png", icon16, 16) &&
         writeFile(resources + "/discs_mask.jpg", maskJpeg) &&
         writeFile(resources + "/clouds.jpg", cloudsJpeg) &&
         writeFile(fixtures + "/colour.jpg", encodeJpeg(colour, 16, 8, 3, 0, nullptr, 95)) &&

@@ -113,7 +113,9 @@ class XServer:
 
 
 class Program:
-    def __init__(self, server, name, args=(), cwd=None, spy=True, env=None):
+    """A built program (or, with path, any program file), run under wrapper if one is given."""
+
+    def __init__(self, server, name, args=(), cwd=None, spy=True, env=None, path=None, wrapper=()):
         self.server = server
         self.spy_folder = tempfile.mkdtemp(prefix="spy-")
         self.cwd = cwd or self.spy_folder
@@ -123,7 +125,7 @@ class Program:
         extra.update(env or {})
         # A session of its own, so that the program and anything it starts (SDL shows its
         # message boxes from a child process) can be ended together.
-        self.process = subprocess.Popen([program_path(name), *args], cwd=self.cwd,
+        self.process = subprocess.Popen([*wrapper, path or program_path(name), *args], cwd=self.cwd,
                                         env=server.env(**extra), stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True,
                                         start_new_session=True)

@@ -7,7 +7,8 @@ execute_process(COMMAND "${GENERATOR}" "${WORK}/resources" "${WORK}/fixtures"
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the generator failed: ${result}")
 endif()
-foreach(pair resources/discs_mask.jpg resources/clouds.jpg fixtures/colour.jpg
+foreach(pair resources/discs_mask.jpg resources/clouds.jpg resources/kaleidoscope.ico
+        resources/kaleidoscope-16.png resources/kaleidoscope-32.png fixtures/colour.jpg
         fixtures/narrow.jpg fixtures/tall_colour.jpg fixtures/sliver.jpg fixtures/tables_only.jpg fixtures/truncated.jpg
         fixtures/second_frame.jpg fixtures/not_a_jpeg.jpg)
   string(REPLACE "fixtures/" "tests/fixtures/" committed "${pair}")
