@@ -10,7 +10,7 @@ import unittest
 
 import pngfile
 import xwd
-from harness import BUILD, EndToEnd
+from harness import BUILD, SANITIZED, SPY, EndToEnd
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 PROGRAMS = ("discs", "clouds")
@@ -59,9 +59,15 @@ class Installed(EndToEnd):
         for program in PROGRAMS:
             with self.subTest(program=program):
                 log = os.path.join(self.prefix, f"{program}.strace")
+                # The spy goes into the program only, not into strace (in the sanitizer build it
+                # needs the sanitizer's runtime, which only the program has). LeakSanitizer
+                # cannot work under strace; the other end-to-end tests look for leaks.
+                extra = ["-E", f"ASAN_OPTIONS={os.environ['ASAN_OPTIONS']}:detect_leaks=0"] \
+                    if SANITIZED else []
                 run = self.launch(program, path=os.path.join(self.prefix, "bin", program),
+                                  spy=False,
                                   wrapper=["strace", "-f", "-qq", "-e", "trace=open,openat",
-                                           "-o", log])
+                                           "-o", log, "-E", f"LD_PRELOAD={SPY}", *extra])
                 window = run.start(full_screen=False)
                 run.wait_for_frames(5)
                 picture = xwd.grab(self.server.display, window)
