@@ -51,11 +51,11 @@ void placeLayers(const Kaleidoscope &stage, const CloudsScene &scene)
 
 } // namespace
 
-void renderLimitFrame(Kaleidoscope &stage, bool glow)
+void renderLimitFrame(Kaleidoscope &stage)
 {
     const auto &scene = *static_cast<CloudsScene *>(stage.scene);
     renderLimitFrameWith(
-        stage, glow, [&] { placeLayers(stage, scene); },
+        stage, [&] { placeLayers(stage, scene); },
         [] {
             glVertexPointer(3, GL_FLOAT, 0, positions);
             glColorPointer(4, GL_FLOAT, 0, colours);

@@ -44,11 +44,11 @@ void placeDiscs(const DiscsScene &scene)
 
 } // namespace
 
-void renderLimitFrame(Kaleidoscope &stage, bool glow)
+void renderLimitFrame(Kaleidoscope &stage)
 {
     const auto &scene = *static_cast<DiscsScene *>(stage.scene);
     renderLimitFrameWith(
-        stage, glow, [&] { placeDiscs(scene); },
+        stage, [&] { placeDiscs(scene); },
         [] {
             glVertexPointer(3, GL_FLOAT, 0, positions);
             glColorPointer(4, GL_FLOAT, 0, colours);

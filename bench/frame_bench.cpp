@@ -118,14 +118,14 @@ int frames(const char *renderer, int width, int height, int layout, bool glow, i
     if (glow)
         stage.toggleGlow();
 #else
-    glow = false;
+    (void)glow;  // clouds has no glow to switch on
 #endif
 
     auto render = [&] {
         if (std::strcmp(renderer, "stage") == 0) {
             stage.renderFrame(kMirrorRequested);
         } else if (std::strcmp(renderer, "limit") == 0) {
-            renderLimitFrame(stage, glow);
+            renderLimitFrame(stage);
         } else {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glFlush();

@@ -7,4 +7,4 @@ class Kaleidoscope;
 
 // One frame as renderFrame draws it (clear, camera, advance, glide step, glow when asked,
 // wedges, overlay, glFlush), but with the sprites submitted as arrays.
-void renderLimitFrame(Kaleidoscope &stage, bool glow);
+void renderLimitFrame(Kaleidoscope &stage);

@@ -437,17 +437,36 @@ std::string photoshopBlock(const Metadata &meta)
     return block;
 }
 
+// A compressor writing into memory; bytes() ends it and hands over what it wrote.
+class JpegInMemory {
+public:
+    JpegInMemory()
+    {
+        cinfo.err = jpeg_std_error(&errors);
+        jpeg_create_compress(&cinfo);
+        jpeg_mem_dest(&cinfo, &buffer, &size);
+    }
+    Bytes bytes()
+    {
+        jpeg_destroy_compress(&cinfo);
+        Bytes out(buffer, buffer + size);
+        std::free(buffer);
+        return out;
+    }
+
+    jpeg_compress_struct cinfo;
+
+private:
+    jpeg_error_mgr errors;
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+};
+
 Bytes encodeJpeg(const Bytes &samples, int width, int height, int components,
                  unsigned restartInterval, const Metadata *meta, int quality = 92)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char *buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-
+    JpegInMemory out;
+    jpeg_compress_struct &cinfo = out.cinfo;
     cinfo.image_width = width;
     cinfo.image_height = height;
     cinfo.input_components = components;
@@ -472,30 +491,18 @@ Bytes encodeJpeg(const Bytes &samples, int width, int height, int components,
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
+    return out.bytes();
 }
 
 // A stream of tables only: quantisation and Huffman tables between SOI and EOI, no image.
 Bytes tablesOnlyJpeg()
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char *buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_write_tables(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    Bytes bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
+    JpegInMemory out;
+    out.cinfo.input_components = 1;
+    out.cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&out.cinfo);
+    jpeg_write_tables(&out.cinfo);
+    return out.bytes();
 }
 
 // The offset of the first marker code after the two-byte SOI with the given code.

@@ -8,6 +8,7 @@
 #include "clouds_scene.h"
 
 #include "images/jpeg_texture.h"
+#include "scenes/sprite_quad.h"
 #include "stage/kaleidoscope.h"
 #include "stage/unit_random.h"
 
@@ -114,14 +115,7 @@ void CloudLayer::draw() const
     glScalef(scale, scale, scale);
     glColor4f(tint[0], tint[1], tint[2], alpha);
     glBegin(GL_QUADS);
-    glTexCoord2f(texU, texV + texHeight);
-    glVertex3f(-1.0f, -1.0f, 0.0f);
-    glTexCoord2f(texU + texWidth, texV + texHeight);
-    glVertex3f(1.0f, -1.0f, 0.0f);
-    glTexCoord2f(texU + texWidth, texV);
-    glVertex3f(1.0f, 1.0f, 0.0f);
-    glTexCoord2f(texU, texV);
-    glVertex3f(-1.0f, 1.0f, 0.0f);
+    sendSpriteCorners(texU, texV, texWidth, texHeight);
     glEnd();
     glPopMatrix();
 }

@@ -6,6 +6,7 @@
 #include "discs_scene.h"
 
 #include "images/jpeg_texture.h"
+#include "scenes/sprite_quad.h"
 #include "stage/kaleidoscope.h"
 #include "stage/unit_random.h"
 
@@ -129,15 +130,7 @@ void Disc::draw() const
     glScalef(frameScale, frameScale, 1.0f);
     glBegin(GL_QUADS);
     glColor4f(frameColour[0], frameColour[1], frameColour[2], frameColour[3]);
-    // Counter-clockwise as the viewer sees it; the top of the mask (t = texV) at the top.
-    glTexCoord2f(texU, texV + texHeight);
-    glVertex3f(-1.0f, -1.0f, 0.0f);
-    glTexCoord2f(texU + texWidth, texV + texHeight);
-    glVertex3f(1.0f, -1.0f, 0.0f);
-    glTexCoord2f(texU + texWidth, texV);
-    glVertex3f(1.0f, 1.0f, 0.0f);
-    glTexCoord2f(texU, texV);
-    glVertex3f(-1.0f, 1.0f, 0.0f);
+    sendSpriteCorners(texU, texV, texWidth, texHeight);  // the top of the mask at the top
     glEnd();
     glPopMatrix();
 }

@@ -28,6 +28,14 @@ def chunks(path):
     return out
 
 
+def is_whole(path):
+    """Whether the file is a PNG written to its end: every chunk there, the last one IEND."""
+    try:
+        return chunks(path)[-1][0] == "IEND"
+    except (OSError, ValueError, IndexError):
+        return False
+
+
 def rgb(path):
     """(width, height, bytes of RGB rows, top first) of an 8-bit RGB, non-interlaced PNG."""
     parts = chunks(path)

@@ -9,12 +9,13 @@
 //                             how often the mirroring changed from one frame to the next, how
 //                             many frame copies into a texture (the glow's capture) were made,
 //                             and the monotonic clock's milliseconds at the end of the first swap
+#include "support/pin_gl_driver.h"
+
 #include <SDL.h>
 #include <GL/gl.h>
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -54,20 +55,6 @@ std::string escaped(const char *text)
     for (; text && *text; ++text)
         out += *text == '\n' ? std::string("\\n") : std::string(1, *text);
     return out;
-}
-
-// Keeps the OpenGL driver Mesa loaded in memory after the display closes, so that
-// LeakSanitizer (in the sanitizer build) can still name it at the end of the process.
-void pinDriver()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *) {
-            const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.size() > 7 && name.compare(name.size() - 7, 7, "_dri.so") == 0)
-                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
 }
 
 long swaps = 0;
@@ -137,7 +124,7 @@ void SDL_GL_SwapWindow(SDL_Window *window)
     real<void (*)(SDL_Window *)>("SDL_GL_SwapWindow")(window);
     if (++swaps == 1) {
         firstSwapMs = monotonicMs();
-        pinDriver();
+        pinGLDriver();
     }
     planeCallsLastFrame = planeCallsThisFrame;
     planeCallsThisFrame = 0;

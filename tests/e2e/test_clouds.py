@@ -24,7 +24,7 @@ class Clouds(EndToEnd):
 
         clouds.keys("p", window=window)
         path = os.path.join(clouds.cwd, "snap_632_x_576_1.png")
-        wait_until(lambda: os.path.exists(path) and whole(path), 10, path)
+        wait_until(lambda: os.path.exists(path) and pngfile.is_whole(path), 10, path)
         self.assertEqual(subprocess.run(["pngcheck", "-q", path]).returncode, 0)
         width, height, pixels = pngfile.rgb(path)
         self.assertEqual((width, height), (632, 576))
@@ -46,13 +46,6 @@ class Clouds(EndToEnd):
         clouds.keys("Escape", window=rebuilt)
         self.assertEqual(clouds.wait_exit(), 0)
         self.assertEqual(len(clouds.boxes()), 1, "only the start-up question")
-
-
-def whole(path):
-    try:
-        return pngfile.chunks(path)[-1][0] == "IEND"
-    except (ValueError, IndexError):
-        return False
 
 
 if __name__ == "__main__":

@@ -43,7 +43,7 @@ class Hammering(EndToEnd):
             path = os.path.join(discs.cwd, name)
             check = subprocess.run(["pngcheck", "-q", path], capture_output=True, text=True)
             self.assertEqual(check.returncode, 0, f"{name}: {check.stdout}")
-            self.assertEqual(pngfile.chunks(path)[-1][0], "IEND")
+            self.assertTrue(pngfile.is_whole(path), name)
 
 
 if __name__ == "__main__":

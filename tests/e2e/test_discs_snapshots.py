@@ -23,7 +23,7 @@ class Snapshots(EndToEnd):
         def snapshot(number):
             path = os.path.join(discs.cwd, f"snap_632_x_576_{number}.png")
             discs.keys("p", window=window)
-            wait_until(lambda: os.path.exists(path) and pngfile_is_whole(path), 10, path)
+            wait_until(lambda: os.path.exists(path) and pngfile.is_whole(path), 10, path)
             return path
 
         plain = snapshot(1)
@@ -47,13 +47,6 @@ class Snapshots(EndToEnd):
 
         discs.keys("Escape", window=window)
         self.assertEqual(discs.wait_exit(), 0)
-
-
-def pngfile_is_whole(path):
-    try:
-        return pngfile.chunks(path)[-1][0] == "IEND"
-    except (ValueError, IndexError):
-        return False
 
 
 if __name__ == "__main__":

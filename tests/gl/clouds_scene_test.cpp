@@ -1,11 +1,9 @@
 // The clouds scene with its real texture, on a fake clock, in the clouds program's stage.
 #include "images/jpeg_texture.h"
-#include "platform/performance_counter.h"
 #include "scenes/clouds/clouds_scene.h"
-#include "stage/kaleidoscope.h"
 #include "support/random_seeds.h"
+#include "support/scene_fixture.h"
 #include "support/symmetry.h"
-#include "support/test_window.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -30,34 +28,11 @@ struct HasGlowToggle<T, std::void_t<decltype(&T::toggleGlow)>> : std::true_type 
 static_assert(!HasGlowSwitch<Kaleidoscope>::value, "the clouds stage has no glowOff");
 static_assert(!HasGlowToggle<Kaleidoscope>::value, "the clouds stage has no toggleGlow");
 
-class Clouds : public ::testing::Test {
+class Clouds : public SceneTest<CloudsScene> {
 protected:
-    static constexpr LONGLONG kFrequency = 1000000;
-    static constexpr int kSize = 256;
-
-    Clouds() : window(kSize, kSize)
-    {
-        installFakePerformanceCounter(&counter);
-        stage = std::make_unique<Kaleidoscope>(kSize, kSize);
-        clouds = static_cast<CloudsScene *>(stage->scene);
-    }
-    ~Clouds() override
-    {
-        stage.reset();
-        installFakePerformanceCounter(nullptr);
-    }
-
-    void updateAt(double t)
-    {
-        counter.count = static_cast<LONGLONG>(std::llround(t * kFrequency));
-        stage->advance();
-    }
     CloudLayer &layer(int i) { return clouds->layers[i]; }
 
-    TestWindow window;
-    FakePerformanceCounter counter{kFrequency, 0, 0};
-    std::unique_ptr<Kaleidoscope> stage;
-    CloudsScene *clouds = nullptr;
+    CloudsScene *clouds = scene;
 };
 
 TEST_F(Clouds, InitLoadsTheCloudsAndStartsTheLayersHalfALifeApart)

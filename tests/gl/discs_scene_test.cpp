@@ -1,11 +1,9 @@
 // The discs scene with its real texture, on a fake clock.
 #include "images/jpeg_texture.h"
-#include "platform/performance_counter.h"
 #include "scenes/discs/discs_scene.h"
-#include "stage/kaleidoscope.h"
 #include "support/random_seeds.h"
+#include "support/scene_fixture.h"
 #include "support/symmetry.h"
-#include "support/test_window.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -16,35 +14,11 @@
 
 namespace {
 
-class Discs : public ::testing::Test {
+class Discs : public SceneTest<DiscsScene> {
 protected:
-    static constexpr LONGLONG kFrequency = 1000000;
-    static constexpr int kSize = 256;
-
-    Discs() : window(kSize, kSize)
-    {
-        installFakePerformanceCounter(&counter);
-        stage = std::make_unique<Kaleidoscope>(kSize, kSize);
-        discs = static_cast<DiscsScene *>(stage->scene);
-    }
-    ~Discs() override
-    {
-        stage.reset();
-        installFakePerformanceCounter(nullptr);
-    }
-
-    // Moves the clock to t seconds and lets the scene follow, as a frame does.
-    void updateAt(double t)
-    {
-        counter.count = static_cast<LONGLONG>(std::llround(t * kFrequency));
-        stage->advance();
-    }
     Disc &disc(int i) { return discs->discArray[i]; }
 
-    TestWindow window;
-    FakePerformanceCounter counter{kFrequency, 0, 0};
-    std::unique_ptr<Kaleidoscope> stage;
-    DiscsScene *discs = nullptr;
+    DiscsScene *discs = scene;
 };
 
 TEST_F(Discs, InitLoadsTheMaskAndSpreadsTheLivesEvenlyWithTheLastExactlyOne)

@@ -5,6 +5,7 @@
 #include "platform/faults.h"
 #include "platform/performance_counter.h"
 #include "shell/shell.h"
+#include "support/shell_window.h"
 #include "stage/kaleidoscope.h"
 #include "support/test_window.h"
 
@@ -21,12 +22,8 @@ TEST(Rebuilds, FiftyRebuildsLeaveTheHeapAsTheTenthLeftIt)
     installFakePerformanceCounter(&counter);
     AppInfo appInfo{nullptr, "OpenGL"};
     ASSERT_TRUE(registerWindowClass(appInfo));
-    GLWindow window{};
-    window.appInfo = &appInfo;
-    window.title = "PepperCrumb";
-    window.width = window.height = 640;
-    window.colorBits = 32;
-    activeWindow = &window;
+    GLWindow window;
+    prepareWindowedRecord(window, appInfo);
 
     std::size_t afterTenth = 0;
     for (int round = 1; round <= 50; ++round) {

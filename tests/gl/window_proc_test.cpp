@@ -2,6 +2,7 @@
 // own making.
 #include "platform/faults.h"
 #include "shell/shell.h"
+#include "support/shell_window.h"
 #include "stage/kaleidoscope.h"
 #include "support/test_scene.h"
 
@@ -18,12 +19,7 @@ protected:
     {
         SDL_InitSubSystem(SDL_INIT_VIDEO);
         appInfo = AppInfo{nullptr, "OpenGL"};
-        window.appInfo = &appInfo;
-        window.title = "PepperCrumb";
-        window.width = 640;
-        window.height = 640;
-        window.colorBits = 32;
-        activeWindow = &window;
+        prepareWindowedRecord(window, appInfo);
         EXPECT_TRUE(registerWindowClass(appInfo));
         EXPECT_TRUE(createWindowGL(window));
         window.stage = new Kaleidoscope(window.width, window.height);
@@ -182,12 +178,8 @@ TEST(WindowRebuild, SizeMessagesOfTheNextWindowsCreationFindNoStage)
     // window (which sends size messages) touches none.
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     AppInfo appInfo{nullptr, "OpenGL"};
-    GLWindow window{};
-    window.appInfo = &appInfo;
-    window.title = "PepperCrumb";
-    window.width = window.height = 640;
-    window.colorBits = 32;
-    activeWindow = &window;
+    GLWindow window;
+    prepareWindowedRecord(window, appInfo);
     ASSERT_TRUE(registerWindowClass(appInfo));
     ASSERT_TRUE(createWindowGL(window));
     EXPECT_EQ(window.stage, nullptr);

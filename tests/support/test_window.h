@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win32.h"
+#include "support/pin_gl_driver.h"
 
 // One frame read back with glReadPixels: RGB, bottom row first, as OpenGL delivers it.
 struct Frame {
@@ -42,8 +43,3 @@ public:
 // Saves frame under the folder named by KALEIDOSCOPE_TEST_PICTURES, when that is set, so
 // that the pictures the tests judge can be looked at.
 void keepPicture(const Frame &frame, const std::string &name);
-
-// Keeps the OpenGL driver Mesa loaded for the current context in memory after the display
-// closes, so that LeakSanitizer, which looks at the end of the process, can still name the
-// driver as the owner of what it leaks (and the suppression file can name it in turn).
-void pinGLDriver();

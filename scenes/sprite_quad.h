@@ -1,0 +1,20 @@
+// The quad every sprite of the scenes is: the square from (−1, −1) to (1, 1) in the plane
+// z = 0 with a window of the texture on it.
+#pragma once
+
+#include <GL/gl.h>
+
+// The four corners, each after its texture coordinate, counter-clockwise as the viewer sees
+// them; the window's top edge (t = v) lies at the top of the square. Goes between glBegin
+// (GL_QUADS) and glEnd.
+inline void sendSpriteCorners(float u, float v, float width, float height)
+{
+    glTexCoord2f(u, v + height);
+    glVertex3f(-1.0f, -1.0f, 0.0f);
+    glTexCoord2f(u + width, v + height);
+    glVertex3f(1.0f, -1.0f, 0.0f);
+    glTexCoord2f(u + width, v);
+    glVertex3f(1.0f, 1.0f, 0.0f);
+    glTexCoord2f(u, v);
+    glVertex3f(-1.0f, 1.0f, 0.0f);
+}
