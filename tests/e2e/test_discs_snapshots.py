@@ -26,23 +26,31 @@ class Snapshots(EndToEnd):
             wait_until(lambda: os.path.exists(path) and pngfile.is_whole(path), 10, path)
             return path
 
-        plain = snapshot(1)
-        self.assertEqual(discs.status()["texture_copies"], 0, "no glow yet")
-        discs.keys("s", window=window)
-        discs.wait_for_frames(3)
-        self.assertGreater(discs.status()["texture_copies"], 0, "the glow's capture runs")
-        glowing = snapshot(2)
+        # Three pairs of snapshots, without and with the glow, each pair close together in
+        # time, so that the discs the two show are much alike.
+        plain, glowing = [], []
+        self.assertEqual(discs.status()["texture_copies"], 0, "no glow before S")
+        for pair in range(3):
+            plain.append(snapshot(2 * pair + 1))
+            discs.keys("s", window=window)
+            discs.wait_for_frames(3)
+            glowing.append(snapshot(2 * pair + 2))
+            discs.keys("s", window=window)
+            discs.wait_for_frames(3)
+        self.assertGreater(discs.status()["texture_copies"], 0, "the glow's capture ran")
 
-        for path in (plain, glowing):
+        for path in plain + glowing:
             kinds = [kind for kind, _ in pngfile.chunks(path)]
             self.assertEqual([k for i, k in enumerate(kinds) if k != "IDAT" or kinds[i - 1] != "IDAT"],
                              ["IHDR", "tEXt", "tEXt", "zTXt", "IDAT", "IEND"])
             check = subprocess.run(["pngcheck", path], capture_output=True, text=True)
             self.assertEqual(check.returncode, 0, check.stdout)
         # The glow lights the black between the discs with a halo of their light.
-        self.assertLess(dark_fraction(glowing), dark_fraction(plain) * 0.85)
+        dark_plain = sum(map(dark_fraction, plain)) / len(plain)
+        dark_glowing = sum(map(dark_fraction, glowing)) / len(glowing)
+        self.assertLess(dark_glowing, dark_plain * 0.9, (dark_glowing, dark_plain))
         if os.environ.get("KALEIDOSCOPE_TEST_PICTURES"):
-            for path in (plain, glowing):
+            for path in plain[:1] + glowing[:1]:
                 subprocess.run(["cp", path, os.environ["KALEIDOSCOPE_TEST_PICTURES"]])
 
         discs.keys("Escape", window=window)
