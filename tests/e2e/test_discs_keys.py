@@ -118,9 +118,10 @@ class Rebuilds(EndToEnd):
         before = discs.memory_kib()
         toggle(20)
         after = discs.memory_kib()
-        # A window's context alone takes megabytes; what a run can gain from the allocator's
-        # arenas under load stays well below this.
-        self.assertLess(after - before, 4096, f"resident memory grew from {before} to {after} KiB")
+        # A window that is not released keeps at least its 640 × 640 back buffer (1.6 MB), so
+        # twenty of them would add over 32 MB. Without a leak the size stays flat over a hundred
+        # toggles, but under load the allocator can take a step of a few megabytes once.
+        self.assertLess(after - before, 8192, f"resident memory grew from {before} to {after} KiB")
         self.assertEqual(discs.boxes()[1:], [], "no box on the way")
 
         discs.keys("Escape", window=window)

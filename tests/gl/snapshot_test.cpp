@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 
 namespace {
 
@@ -147,11 +148,18 @@ TEST_F(Snapshots, TheSnapshotShowsWhatIsOnTheScreen)
     const auto rgb = decodeRgb(readPng(folder + "/snap_256_x_256_1.png"), width, height);
     ASSERT_EQ(std::size_t(width) * height * 3, rgb.size());
 
-    // The X server shows the swapped frame a moment later, when it has worked through our
-    // connection's requests; the screenshot comes through another connection.
-    long differing = 0;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const Frame screen = window.grabFromScreen();
+    // The X server shows the swapped frame a moment later; the screenshot comes through
+    // another connection and, on a busy server, can fail once in a while: both are retried.
+    long differing = -1;
+    std::string grabFailure;
+    for (int attempt = 0; attempt < 20; ++attempt, usleep(100000)) {
+        Frame screen;
+        try {
+            screen = window.grabFromScreen();
+        } catch (const std::runtime_error &failure) {
+            grabFailure = failure.what();
+            continue;
+        }
         ASSERT_EQ(width, screen.width);
         ASSERT_EQ(height, screen.height);
         differing = 0;
@@ -161,9 +169,8 @@ TEST_F(Snapshots, TheSnapshotShowsWhatIsOnTheScreen)
                                          &rgb[(std::size_t(y) * width + x) * 3]);
         if (differing == 0)
             break;
-        usleep(100000);
     }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differing, 0) << grabFailure;
 }
 
 TEST_F(Snapshots, NumbersRunOnAcrossSnapshotsAndStagesAndTheNameHasThreeDigitSizes)

@@ -84,6 +84,9 @@ Frame TestWindow::grabFromScreen() const
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(hWnd->sdl, &info) || info.subsystem != SDL_SYSWM_X11)
         throw std::runtime_error("not an X11 window");
+    // Everything this connection asked for (the window, its mapping, the swapped frame) is
+    // done by the server before xwd asks for the picture through a connection of its own.
+    XSync(info.info.x11.display, False);
     const std::string command = "xwd -silent -id " + std::to_string(info.info.x11.window);
     FILE *pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -92,7 +95,10 @@ Frame TestWindow::grabFromScreen() const
     std::uint8_t buffer[65536];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
         dump.insert(dump.end(), buffer, buffer + n);
-    pclose(pipe);
+    const int status = pclose(pipe);
+    if (status != 0 || dump.size() < 25 * 4)  // the header alone has 25 fields
+        throw std::runtime_error("xwd gave no picture (status " + std::to_string(status) + ", " +
+                                 std::to_string(dump.size()) + " bytes)");
 
     // An xwd dump: a big-endian header, a colour map, then 32-bit pixels, top row first.
     auto field = [&](int index) {
