@@ -6,8 +6,9 @@
 
 // The four corners, each after its texture coordinate, counter-clockwise as the viewer sees
 // them; the window's top edge (t = v) lies at the top of the square. Goes between glBegin
-// (GL_QUADS) and glEnd.
-inline void sendSpriteCorners(float u, float v, float width, float height)
+// (GL_QUADS) and glEnd. The window comes by reference, as the sprite's own fields: read again
+// after each call, they need no copies kept on the stack across the calls.
+inline void sendSpriteCorners(const float &u, const float &v, const float &width, const float &height)
 {
     glTexCoord2f(u, v + height);
     glVertex3f(-1.0f, -1.0f, 0.0f);
