@@ -17,7 +17,7 @@ namespace {
 
 TEST(Rebuilds, FiftyRebuildsLeaveTheHeapAsTheTenthLeftIt)
 {
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    startTestVideo();
     FakePerformanceCounter counter{1000, 0, 0};
     installFakePerformanceCounter(&counter);
     AppInfo appInfo{nullptr, "OpenGL"};

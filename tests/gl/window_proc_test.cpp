@@ -3,6 +3,7 @@
 #include "platform/faults.h"
 #include "shell/shell.h"
 #include "support/shell_window.h"
+#include "support/test_window.h"
 #include "stage/kaleidoscope.h"
 #include "support/test_scene.h"
 
@@ -17,7 +18,7 @@ class WindowProc : public ::testing::Test {
 protected:
     WindowProc()
     {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        startTestVideo();
         appInfo = AppInfo{nullptr, "OpenGL"};
         prepareWindowedRecord(window, appInfo);
         EXPECT_TRUE(registerWindowClass(appInfo));
@@ -176,7 +177,7 @@ TEST(WindowRebuild, SizeMessagesOfTheNextWindowsCreationFindNoStage)
 {
     // Between teardown and the next stage the record holds no stage, and creating the next
     // window (which sends size messages) touches none.
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    startTestVideo();
     AppInfo appInfo{nullptr, "OpenGL"};
     GLWindow window;
     prepareWindowedRecord(window, appInfo);

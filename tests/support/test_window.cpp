@@ -21,10 +21,19 @@ LRESULT testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
+void startTestVideo()
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt) {
+        if (attempt == 5)
+            throw std::runtime_error(std::string("SDL video on X: ") + SDL_GetError());
+        SDL_Delay(200);
+    }
+}
+
 TestWindow::TestWindow(int width, int height) : width(width), height(height)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
+    startTestVideo();
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_OWNDC;

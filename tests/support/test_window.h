@@ -10,6 +10,11 @@
 #include "platform/win32.h"
 #include "support/pin_gl_driver.h"
 
+// Starts SDL's video on the X server the tests are given, and nowhere else: SDL would fall back
+// to an off-screen driver when it cannot reach the server, and a busy server can refuse a
+// connection once in a while, so it tries a few times. Throws when it cannot.
+void startTestVideo();
+
 // One frame read back with glReadPixels: RGB, bottom row first, as OpenGL delivers it.
 struct Frame {
     int width = 0;
