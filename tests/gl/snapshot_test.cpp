@@ -139,6 +139,9 @@ TEST_F(Snapshots, TheFirstRowIsTheTopOfTheScreenAndThePictureIsTheFrame)
 TEST_F(Snapshots, TheSnapshotShowsWhatIsOnTheScreen)
 {
     configure = [](TestScene &scene) { scene.paint = paintAsymmetricPicture; };
+    // The windows of tests running beside this one on the same screen must not cover ours
+    // while the frame goes to the screen, or part of it is never shown.
+    window.moveToBottomRightCorner();
     auto stage = makeStage();
     stage->renderFrame(kMirrorRequested);
     window.swap();  // on the screen now; the snapshot reads the back buffer afterwards
@@ -148,8 +151,8 @@ TEST_F(Snapshots, TheSnapshotShowsWhatIsOnTheScreen)
     const auto rgb = decodeRgb(readPng(folder + "/snap_256_x_256_1.png"), width, height);
     ASSERT_EQ(std::size_t(width) * height * 3, rgb.size());
 
-    // The X server shows the swapped frame a moment later; the screenshot comes through
-    // another connection and, on a busy server, can fail once in a while: both are retried.
+    // The X server shows the swapped frame a moment later, and xwd can fail while windows
+    // of other tests come and go: both are retried.
     long differing = -1;
     std::string grabFailure;
     for (int attempt = 0; attempt < 20; ++attempt, usleep(100000)) {

@@ -82,6 +82,17 @@ Frame TestWindow::read(unsigned int buffer) const
     return frame;
 }
 
+void TestWindow::moveToBottomRightCorner() const
+{
+    int screenWidth = 0, screenHeight = 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0) {
+        screenWidth = mode.w;
+        screenHeight = mode.h;
+    }
+    SDL_SetWindowPosition(hWnd->sdl, screenWidth - width, screenHeight - height);
+}
+
 void TestWindow::swap() const
 {
     SwapBuffers(hDC);
@@ -93,8 +104,8 @@ Frame TestWindow::grabFromScreen() const
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(hWnd->sdl, &info) || info.subsystem != SDL_SYSWM_X11)
         throw std::runtime_error("not an X11 window");
-    // Everything this connection asked for (the window, its mapping, the swapped frame) is
-    // done by the server before xwd asks for the picture through a connection of its own.
+    // Everything this connection asked for (the window, its place, its mapping, the swapped
+    // frame) is done by the server before xwd asks for the picture through its own connection.
     XSync(info.info.x11.display, False);
     const std::string command = "xwd -silent -id " + std::to_string(info.info.x11.window);
     FILE *pipe = popen(command.c_str(), "r");

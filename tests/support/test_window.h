@@ -36,6 +36,9 @@ public:
     // Reads the whole window from buffer (GL_BACK or GL_FRONT).
     Frame read(unsigned int buffer) const;
     void swap() const;
+    // Moves the window to the screen's bottom right corner, away from the top left one where
+    // the windows of other tests come up.
+    void moveToBottomRightCorner() const;
     // The window as the X server shows it, read with xwd.
     Frame grabFromScreen() const;
 
