@@ -5,8 +5,6 @@
 
 #include "scenes/clouds/clouds_scene.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 
 namespace {
@@ -15,10 +13,9 @@ constexpr int kVertices = kLayerCount * 4;
 float positions[kVertices][3];
 float colours[kVertices][4];
 float texCoords[kVertices][2];
-int vertexCount = 0;
 
 // The corners CloudLayer::draw gives OpenGL, through the same turn and scale.
-void placeLayers(const Kaleidoscope &stage, const CloudsScene &scene)
+int placeLayers(const Kaleidoscope &stage, const CloudsScene &scene)
 {
     static const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     const float radians = stage.seconds * 1.5f * 3.14159265f / 180.0f;
@@ -27,7 +24,7 @@ void placeLayers(const Kaleidoscope &stage, const CloudsScene &scene)
     if (aspect < 1.0f)
         aspect = 1.0f / aspect;
     const float scale = 7.75f * aspect;
-    vertexCount = 0;
+    int vertexCount = 0;
     for (int l = 0; l < kLayerCount; ++l) {
         const CloudLayer &layer = scene.layers[l];
         if (layer.alpha == 0.0f)
@@ -47,6 +44,7 @@ void placeLayers(const Kaleidoscope &stage, const CloudsScene &scene)
             texCoords[vertexCount][1] = v[k];
         }
     }
+    return vertexCount;
 }
 
 } // namespace
@@ -54,12 +52,6 @@ void placeLayers(const Kaleidoscope &stage, const CloudsScene &scene)
 void renderLimitFrame(Kaleidoscope &stage)
 {
     const auto &scene = *static_cast<CloudsScene *>(stage.scene);
-    renderLimitFrameWith(
-        stage, [&] { placeLayers(stage, scene); },
-        [] {
-            glVertexPointer(3, GL_FLOAT, 0, positions);
-            glColorPointer(4, GL_FLOAT, 0, colours);
-            glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
-            glDrawArrays(GL_QUADS, 0, vertexCount);
-        });
+    renderLimitFrameWith(stage, [&] { return placeLayers(stage, scene); },
+                         {positions, colours, texCoords});
 }

@@ -5,20 +5,23 @@
 
 #include <utility>
 
-LimitScene::LimitScene(Scene &real, std::function<void()> place, std::function<void()> drawSprites)
-    : Scene(real.stage), real(real), place(std::move(place)), drawSprites(std::move(drawSprites))
+LimitScene::LimitScene(Scene &real, std::function<int()> place, const SpriteArrays &arrays)
+    : Scene(real.stage), real(real), place(std::move(place)), arrays(arrays)
 {
 }
 
 void LimitScene::update()
 {
     real.update();
-    place();
+    vertexCount = place();
 }
 
 void LimitScene::draw()
 {
-    drawSprites();
+    glVertexPointer(3, GL_FLOAT, 0, arrays.positions);
+    glColorPointer(4, GL_FLOAT, 0, arrays.colours);
+    glTexCoordPointer(2, GL_FLOAT, 0, arrays.texCoords);
+    glDrawArrays(GL_QUADS, 0, vertexCount);
 }
 
 void LimitScene::beginDraw()
@@ -42,11 +45,11 @@ bool LimitScene::keepsFrame() { return real.keepsFrame(); }
 bool LimitScene::wantsGlow() { return real.wantsGlow(); }
 bool LimitScene::allowsMirror() { return real.allowsMirror(); }
 
-void renderLimitFrameWith(Kaleidoscope &stage, const std::function<void()> &place,
-                          const std::function<void()> &drawSprites)
+void renderLimitFrameWith(Kaleidoscope &stage, const std::function<int()> &place,
+                          const SpriteArrays &arrays)
 {
     Scene *own = stage.scene;
-    LimitScene standIn(*own, place, drawSprites);
+    LimitScene standIn(*own, place, arrays);
     stage.scene = &standIn;
     stage.renderFrame(kMirrorRequested);
     stage.scene = own;

@@ -6,12 +6,19 @@
 
 #include <functional>
 
+// Where a scene's limit places its sprites' corners, one after the other, four to a sprite.
+struct SpriteArrays {
+    const float (*positions)[3];
+    const float (*colours)[4];
+    const float (*texCoords)[2];
+};
+
 // Stands in for the real scene while a limit frame is drawn: everything goes to the real scene
-// but the drawing of the sprites, which are placed once after each update and then sent as
-// arrays, one draw per wedge image.
+// but the drawing of the sprites, which place puts into the arrays once after each update
+// (answering how many corners it put there); they are sent in one draw per wedge image.
 class LimitScene : public Scene {
 public:
-    LimitScene(Scene &real, std::function<void()> place, std::function<void()> drawSprites);
+    LimitScene(Scene &real, std::function<int()> place, const SpriteArrays &arrays);
 
     void update() override;
     void draw() override;
@@ -24,10 +31,12 @@ public:
 
 private:
     Scene &real;
-    std::function<void()> place, drawSprites;
+    std::function<int()> place;
+    SpriteArrays arrays;
+    int vertexCount = 0;
 };
 
 // One frame exactly as the stage draws it (its own renderFrame), with the scene's sprites
-// placed by place and sent by drawSprites.
-void renderLimitFrameWith(Kaleidoscope &stage, const std::function<void()> &place,
-                          const std::function<void()> &drawSprites);
+// placed into arrays by place and sent from there.
+void renderLimitFrameWith(Kaleidoscope &stage, const std::function<int()> &place,
+                          const SpriteArrays &arrays);
