@@ -2,13 +2,13 @@
 #include "kaleidoscope.h"
 
 #include "platform/crt_random.h"
+#include "platform/crt_time.h"
 #include "scenes/scene.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <algorithm>
-#include <ctime>
 
 namespace {
 
@@ -22,7 +22,7 @@ int forcedClearFrames = 2;
 Kaleidoscope::Kaleidoscope(int width, int height)
 {
     // Only 256 seeds: the seed repeats every 256 seconds. The first value is thrown away.
-    crt::srand(static_cast<unsigned int>(std::time(nullptr) % 256));
+    crt::srand(static_cast<unsigned int>(crt::time(nullptr) % 256));
     crt::rand();
 
     this->width = width;

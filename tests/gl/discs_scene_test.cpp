@@ -96,9 +96,11 @@ TEST_F(Discs, ReBirthsGiveColoursAndPlacesInTheirRanges)
 {
     for (int i = 0; i < kDiscCount; ++i) {
         const Disc &d = disc(i);
+        // u < 1, but its largest values round to exactly 1 when stored as a float: the
+        // colour's range is closed.
         for (int c = 0; c < 3; ++c) {
             EXPECT_GE(d.baseColour[c], 0.0f);
-            EXPECT_LT(d.baseColour[c], 1.0f);
+            EXPECT_LE(d.baseColour[c], 1.0f);
         }
         EXPECT_GE(d.baseColour[3], 0.5f);
         EXPECT_LE(d.baseColour[3], 1.0f);
@@ -128,11 +130,24 @@ TEST_F(Discs, AGlideReachesItsTargetAtItsLastStepAndTheLevelsNeverJump)
             EXPECT_EQ(discs->baseSize, size);
             EXPECT_EQ(discs->baseSpin, spin);
             EXPECT_EQ(discs->sizeFrom, size);
-            if (discs->sizeChange != 0.0f) {  // it sends the level into the other half
-                EXPECT_EQ(discs->sizeFrom + discs->sizeChange >= 0.1255f, size < 0.1255f);
+            // It sends a level into the other half of its range, or holds it. The halves
+            // share their middle: 0.001 … 0.1255 and 0.1255 … 0.25, 0 … 1600 and 1600 … 3200,
+            // and a target can round onto it.
+            const float sizeTarget = discs->sizeFrom + discs->sizeChange;
+            const float spinTarget = discs->spinFrom + discs->spinChange;
+            if (discs->sizeChange != 0.0f) {
+                if (size < 0.1255f) {
+                    EXPECT_GE(sizeTarget, 0.1255f) << "from " << size;
+                } else {
+                    EXPECT_LE(sizeTarget, 0.1255f) << "from " << size;
+                }
             }
             if (discs->spinChange != 0.0f) {
-                EXPECT_EQ(discs->spinFrom + discs->spinChange >= 1600.0f, spin <= 1600.0f);
+                if (spin <= 1600.0f) {
+                    EXPECT_GE(spinTarget, 1600.0f) << "from " << spin;
+                } else {
+                    EXPECT_LE(spinTarget, 1600.0f) << "from " << spin;
+                }
             }
         }
         if (discs->glideStep == discs->glideLength) {
