@@ -18,12 +18,12 @@ float texCoords[kVertices][2];
 int placeLayers(const Kaleidoscope &stage, const CloudsScene &scene)
 {
     static const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    const float radians = stage.seconds * 1.5f * 3.14159265f / 180.0f;
+    const float radians = stage.seconds * kDegreesPerSecond * 3.14159265f / 180.0f;
     const float c = std::cos(radians), s = std::sin(radians);
     float aspect = stage.viewportAspect();
     if (aspect < 1.0f)
         aspect = 1.0f / aspect;
-    const float scale = 7.75f * aspect;
+    const float scale = kHalfSide * aspect;
     int vertexCount = 0;
     for (int l = 0; l < kLayerCount; ++l) {
         const CloudLayer &layer = scene.layers[l];

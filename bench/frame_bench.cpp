@@ -32,13 +32,6 @@
 
 namespace {
 
-// Frames drawn before measuring; BENCH_WARM_UP_FRAMES sets another number (callgrind, which
-// runs everything slowly, needs only a few).
-int warmUpFrames()
-{
-    const char *frames = std::getenv("BENCH_WARM_UP_FRAMES");
-    return frames ? std::atoi(frames) : 20;
-}
 constexpr LONGLONG kTicksPerSecond = 60000;  // the fake counter: 1000 ticks a frame at 60 fps
 
 FakePerformanceCounter counter{kTicksPerSecond, 0, 0};
@@ -78,9 +71,9 @@ bool openWindow(GLWindow &window, int width, int height)
 {
     window = GLWindow{};
     window.appInfo = &appInfo;
-    window.title = "PepperCrumb";
-    window.width = width + 8;  // the shell's windowed client is 8 × 64 pixels smaller
-    window.height = height + 64;
+    window.title = kWindowTitle;
+    window.width = width + kWindowedClientInsetX;  // the nominal size of that client area
+    window.height = height + kWindowedClientInsetY;
     window.colorBits = 32;
     activeWindow = &window;
     if (!createWindowGL(window))
@@ -106,7 +99,7 @@ void reseedScene(Kaleidoscope &stage)
     stage.scene->init();
 }
 
-int frames(const char *renderer, int width, int height, int layout, bool glow, int count)
+int frames(const char *renderer, int width, int height, int layout, bool glow, int warmUp, int count)
 {
     GLWindow window;
     if (!openWindow(window, width, height))
@@ -132,7 +125,6 @@ int frames(const char *renderer, int width, int height, int layout, bool glow, i
         }
     };
 
-    const int warmUp = warmUpFrames();
     double own = 0.0, driver = 0.0, wallStart = 0.0, cpuStart = 0.0;
     for (int frame = 0; frame < warmUp + count; ++frame) {
         if (frame == warmUp) {
@@ -197,14 +189,14 @@ int main(int argc, char **argv)
     installFakePerformanceCounter(&counter);
     registerWindowClass(appInfo);
     int result = 2;
-    if (argc == 8 && std::strcmp(argv[1], "frames") == 0)
+    if (argc == 9 && std::strcmp(argv[1], "frames") == 0)
         result = frames(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
-                        std::strcmp(argv[6], "on") == 0, std::atoi(argv[7]));
+                        std::strcmp(argv[6], "on") == 0, std::atoi(argv[7]), std::atoi(argv[8]));
     else if (argc == 3 && std::strcmp(argv[1], "rebuilds") == 0)
         result = rebuilds(std::atoi(argv[2]));
     else
         std::fprintf(stderr, "usage: %s frames stage|floor|limit <width> <height> <layout 0-6> "
-                             "on|off <frames>\n       %s rebuilds <count>\n", argv[0], argv[0]);
+                             "on|off <warm-up frames> <frames>\n       %s rebuilds <count>\n", argv[0], argv[0]);
     UnregisterClassA(appInfo.className, nullptr);
     SDL_Quit();
     return result;

@@ -80,8 +80,8 @@ bool createWindowGL(GLWindow &window)
             AdjustWindowRectEx(&rect, style, FALSE, exStyle);
         }
     } else {
-        rect.right = window.width - 8;
-        rect.bottom = window.height - 64;
+        rect.right = window.width - kWindowedClientInsetX;
+        rect.bottom = window.height - kWindowedClientInsetY;
         clientWidth = rect.right;
         clientHeight = rect.bottom;
         AdjustWindowRectEx(&rect, style, FALSE, exStyle);

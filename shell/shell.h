@@ -9,6 +9,13 @@ class Kaleidoscope;
 // The program's private message: F1 asks for the other display mode.
 constexpr UINT WM_TOGGLEFULLSCREEN = WM_USER + 1;
 
+// The title of every window the program opens.
+constexpr LPCSTR kWindowTitle = "PepperCrumb";
+// A window started windowed has a client area this much smaller than its nominal size in
+// each direction (640 × 640 gives 632 × 576): room the window's frame once took.
+constexpr int kWindowedClientInsetX = 8;
+constexpr int kWindowedClientInsetY = 64;
+
 // The module and the window class name, one per run.
 struct AppInfo {
     HINSTANCE hInstance;
@@ -22,7 +29,7 @@ struct GLWindow {
     HDC hDC;              // the window's own device context, for its whole life
     HGLRC hRC;            // current on the program's thread while the window exists
     AppInfo *appInfo;
-    LPCSTR title;         // "PepperCrumb"
+    LPCSTR title;         // kWindowTitle
     int width;            // nominal size in pixels: 1024 × 768 full screen, 640 × 640 windowed
     int height;
     int colorBits;        // 32: the full-screen mode's depth and the pixel format's colour bits

@@ -64,7 +64,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     appInfo.className = "OpenGL";
     activeWindow = &window;
     window.appInfo = &appInfo;
-    window.title = "PepperCrumb";
+    window.title = kWindowTitle;
 
     if (MessageBoxA(nullptr, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
                     MB_YESNO | MB_ICONQUESTION) == IDNO) {

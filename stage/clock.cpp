@@ -11,7 +11,7 @@ LONGLONG counterFrequency = 0;    // counts per second
 LONGLONG counterStart = 0;        // the counter at the origin
 bool countsMilliseconds = false;  // no high-resolution counter: the millisecond one instead
 
-// One second in single precision, as the clock has always scaled it.
+// One millisecond in seconds, in single precision, as the clock has always scaled it.
 constexpr float kMillisecond = 0.001f;
 
 LONGLONG readCounter()

@@ -17,6 +17,11 @@ namespace {
 // every stage of the run and never reset.
 int forcedClearFrames = 2;
 
+// The glow laid over each frame: twelve layers, each zooming into the glow texture by another
+// 0.02 of its width on every side, so the light fans out from the centre.
+constexpr int kGlowLayers = 12;
+constexpr float kGlowStep = 0.02f;  // texture coordinates
+
 } // namespace
 
 Kaleidoscope::Kaleidoscope(int width, int height)
@@ -114,7 +119,7 @@ void Kaleidoscope::renderFrame(std::uint32_t flags)
         captureGlowSource(layoutInUse);  // before the picture: it clears the buffer again
     drawMirrored(layoutInUse);
     if (glowInUse())
-        drawGlow(12, 0.02f);
+        drawGlow(kGlowLayers, kGlowStep);
     glFlush();
 }
 

@@ -20,8 +20,6 @@ namespace {
 
 constexpr float kLifeSeconds = 30.0f;
 constexpr float kLifePerSecond = 0.033333335f;  // 1/30
-constexpr float kDegreesPerSecond = 1.5f;       // a whole turn every 240 seconds
-constexpr float kHalfSide = 7.75f;              // times the viewport's longer side over its shorter
 
 CloudsScene &scene()
 {

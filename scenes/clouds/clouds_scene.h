@@ -8,6 +8,9 @@
 struct ImageTexture;
 
 constexpr int kLayerCount = 2;
+constexpr float kDegreesPerSecond = 1.5f;  // the layers' turn: a whole turn every 240 seconds
+constexpr float kHalfSide = 7.75f;         // of a layer's square, times the viewport's longer
+                                           // side over its shorter
 
 // One layer. Every value is single precision.
 struct CloudLayer {

@@ -206,6 +206,9 @@ void DiscsScene::stepDrift()
         }
     }
     const float t = static_cast<float>(glideStep) / static_cast<float>(glideLength);
+    // Smoothstep, multiplied in this order on purpose: the layout glide's smoothstep
+    // (transitions.cpp) multiplies in another, and in single precision the two orders give
+    // different floats. Each keeps the order the programs have always used.
     const float s = t * t * (3.0f - 2.0f * t);
     baseSize = sizeFrom + s * sizeChange;
     baseSpin = spinFrom + s * spinChange;

@@ -57,11 +57,14 @@ class XServer:
         self.display = ":" + number
         self.window_manager = None
         if window_manager:
+            # Openbox names itself on the root window before it takes windows over; a window
+            # mapped in between stays unmanaged and unmapped. It runs the startup command
+            # once it manages windows.
+            ready = os.path.join(self.folder, "window-manager-ready")
             self.window_manager = subprocess.Popen(
-                ["openbox", "--sm-disable"], env=self.env(),
+                ["openbox", "--sm-disable", "--startup", f"touch {ready}"], env=self.env(),
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 10, "openbox")
+            wait_until(lambda: os.path.exists(ready), 10, "openbox")
 
     def env(self, **extra):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": self.display,
@@ -161,6 +164,20 @@ class Program:
 
     def swaps(self):
         return self.status()["swaps"]
+
+    def frames(self):
+        """Every frame swapped so far: (number, stage clock in ms, wedge angle)."""
+        try:
+            with open(os.path.join(self.spy_folder, "frames")) as f:
+                text = f.read()
+        except FileNotFoundError:
+            return []
+        lines = text.split("\n")[:-1]  # the last line may still be in the writing
+        return [(int(n), float(ms), float(angle)) for n, ms, angle in (l.split() for l in lines)]
+
+    def key_presses(self):
+        """(key name, frames swapped before the program took it) of every key press seen."""
+        return [(e[1], int(e[2])) for e in self.events() if e[0] == "key"]
 
     def wait_for_frames(self, count=5, timeout=30):
         start = self.swaps()

@@ -3,16 +3,21 @@
 // it saw where the test can read it:
 //   $KALEIDOSCOPE_SPY/events  one line per message box (caption and text, then the answer and
 //                             the monotonic clock's milliseconds when it came), per cursor
-//                             change and per full-screen change, as they happen
+//                             change, per full-screen change and per key press the program
+//                             takes from SDL (the key and the frames swapped before it), as
+//                             they happen
 //   $KALEIDOSCOPE_SPY/status  rewritten after every buffer swap: frames swapped so far, the
 //                             last frame's wedge angle and clip-plane count, the viewport,
 //                             how often the mirroring changed from one frame to the next, how
 //                             many frame copies into a texture (the glow's capture) were made,
 //                             and the monotonic clock's milliseconds at the end of the first swap
+//   $KALEIDOSCOPE_SPY/frames  one line per swapped frame: its number, the milliseconds of the
+//                             stage clock's reading for that frame, its wedge angle
 #include "support/pin_gl_driver.h"
 
 #include <SDL.h>
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -58,6 +63,13 @@ std::string escaped(const char *text)
 }
 
 long swaps = 0;
+// The stage reads the counter once a frame, right after it has set the camera: that reading
+// is the frame's time. Milliseconds are counted from the first reading of the run, the
+// clock's origin.
+bool cameraSet = false;
+Uint64 counterOrigin = 0;
+bool counterRead = false;
+double frameTickMs = 0.0;
 int planeCallsThisFrame = 0;
 int planeCallsLastFrame = 0;
 bool mirroredLastFrame = false;
@@ -90,6 +102,19 @@ void writeStatus()
     (void)!write(fd, text, length);
     close(fd);
     rename(scratch.c_str(), path.c_str());  // readers see one whole status or the one before
+}
+
+void appendFrame()
+{
+    char line[96];
+    const int length = std::snprintf(line, sizeof line, "%ld %.3f %.6f\n", swaps, frameTickMs,
+                                     wedgeAngle);
+    const std::string path = folder() + "/frames";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0)
+        return;
+    (void)!write(fd, line, length);  // one write: a reader sees whole lines and perhaps a part
+    close(fd);
 }
 
 } // namespace
@@ -133,6 +158,40 @@ void SDL_GL_SwapWindow(SDL_Window *window)
         ++mirrorChanges;
     mirroredLastFrame = mirrored;
     writeStatus();
+    appendFrame();
+}
+
+int SDL_PollEvent(SDL_Event *event)
+{
+    const int got = real<int (*)(SDL_Event *)>("SDL_PollEvent")(event);
+    if (got && event && event->type == SDL_KEYDOWN)
+        ::event("key\t" + std::string(SDL_GetKeyName(event->key.keysym.sym)) + "\t" +
+                std::to_string(swaps));
+    return got;
+}
+
+Uint64 SDL_GetPerformanceCounter()
+{
+    const Uint64 count = real<Uint64 (*)()>("SDL_GetPerformanceCounter")();
+    if (!counterRead) {
+        counterRead = true;
+        counterOrigin = count;
+    }
+    if (cameraSet) {
+        cameraSet = false;
+        frameTickMs = static_cast<double>(count - counterOrigin) * 1e3 /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    return count;
+}
+
+void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
+               GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ)
+{
+    cameraSet = true;
+    real<void (*)(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble,
+                  GLdouble)>("gluLookAt")(eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY,
+                                          upZ);
 }
 
 void glClipPlane(GLenum plane, const GLdouble *equation)

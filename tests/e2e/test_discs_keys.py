@@ -6,32 +6,66 @@ import unittest
 from harness import SANITIZED, EndToEnd, wait_until
 
 ANGLES = [360.0 / n for n in (10, 12, 14, 16, 18, 20, 22)]
+GLIDE_MS = 2000
 
 
 def nearest_layout(angle):
     return min(range(7), key=lambda k: abs(ANGLES[k] - angle))
 
 
+def glides_to(angles, target):
+    """Whether the angles move steadily towards target, never away, and end exactly on it."""
+    steady = all(abs(b - target) <= abs(a - target) + 1e-6 for a, b in zip(angles, angles[1:]))
+    return steady and abs(angles[-1] - target) < 1e-3  # the clip planes carry float error
+
+
 class Layouts(EndToEnd):
-    def settled_angle(self, discs, timeout=6):
-        """The wedge angle once a glide has ended: the same over half a second of frames."""
-        def settled():
-            first = discs.status()["wedge_angle"]
-            time.sleep(0.5)
-            second = discs.status()["wedge_angle"]
-            still = abs(first - second) < 1e-6
-            on_a_layout = abs(ANGLES[nearest_layout(first)] - first) < 1e-3
-            return first if still and on_a_layout else None
-        return wait_until(settled, timeout, "the glide to end")
+    """The scene itself picks a layout now and then (about every hundred seconds), which
+    redirects whatever glide is running. So the tests follow each key from the frame at which
+    the program took it: a glide the scene redirected is not the key's doing, and the key is
+    pressed again."""
+
+    def press(self, discs, window, key):
+        """Presses key; the number of the last frame swapped before the program took it."""
+        before = len(discs.key_presses())
+        discs.keys(key, window=window)
+        return wait_until(lambda: discs.key_presses()[before:], 10,
+                          f"the program to take the key {key}")[-1][1]
+
+    def angles_from(self, discs, frame, span_ms):
+        """The wedge angles of frame `frame` and of those after it, until the stage clock has
+        moved span_ms past that frame's reading."""
+        def collected():
+            frames = [f for f in discs.frames() if f[0] >= frame]
+            if frames and frames[0][0] == frame and frames[-1][1] >= frames[0][1] + span_ms:
+                return frames
+            return None
+        frames = wait_until(collected, 60, f"{span_ms} ms of frames after frame {frame}")
+        return [angle for _, ms, angle in frames if ms <= frames[0][1] + span_ms]
 
     def choose(self, discs, window, key, expected):
-        """Presses key and sees the picture reach layout `expected`. The scene itself now and then
-        chooses a layout; should it do so within the glide, the key is pressed once more."""
-        for _ in range(2):
-            discs.keys(key, window=window)
-            if nearest_layout(self.settled_angle(discs)) == expected:
+        """Presses key and sees the glide it starts reach layout `expected`."""
+        for _ in range(5):
+            frame = self.press(discs, window, key)
+            # A glide lasts two seconds of the stage clock from the frame before the key.
+            if glides_to(self.angles_from(discs, frame, GLIDE_MS + 100), ANGLES[expected]):
                 return
         self.fail(f"key {key} did not lead to layout {expected}")
+
+    def assert_does_nothing(self, discs, window, key):
+        """A key that starts no glide: the frame after it shows the angle of the frame before.
+        That says something only when no glide was running as the key came."""
+        for _ in range(5):
+            frame = self.press(discs, window, key)
+            def three():
+                frames = {n: angle for n, _, angle in discs.frames()}
+                return [frames.get(n) for n in (frame - 1, frame, frame + 1)] if frame + 1 in frames else None
+            before, at, after = wait_until(three, 30, f"the frame after the key {key}")
+            if before == at:
+                self.assertEqual(after, at, f"key {key} moved the picture")
+                return
+            time.sleep(2.5)  # the scene's glide is running: let it end, and try again
+        self.fail(f"a glide was running whenever {key} came")
 
     def test_keys_1_to_7_choose_layouts_0_to_6_and_8_9_0_do_nothing(self):
         discs = self.launch()
@@ -41,10 +75,9 @@ class Layouts(EndToEnd):
             with self.subTest(key=key):
                 self.choose(discs, window, key, layout)
                 self.assertEqual(discs.status()["plane_calls"], 2 * ((10 + 2 * layout + 1) // 2))
-        before = self.settled_angle(discs)
-        discs.keys("8", "9", "0", window=window)
-        time.sleep(1.0)
-        self.assertEqual(nearest_layout(discs.status()["wedge_angle"]), nearest_layout(before))
+        for key in "890":
+            with self.subTest(key=key):
+                self.assert_does_nothing(discs, window, key)
 
     def test_a_held_key_repeats_its_command(self):
         discs = self.launch()
@@ -53,13 +86,18 @@ class Layouts(EndToEnd):
         self.choose(discs, window, "1", 0)
         # Each repeat restarts the glide from the angle shown, so while 7 is held the picture
         # hardly moves; one press alone reaches layout 6 within two seconds.
+        presses = len(discs.key_presses())
         self.server.focus(window)
         self.server.run(["xdotool", "keydown", "7"])
         time.sleep(3.0)
         held = discs.status()["wedge_angle"]
         self.server.run(["xdotool", "keyup", "7"])
+        self.assertGreater(len(discs.key_presses()) - presses, 10, "the key repeated")
         self.assertGreater(held, 22.0, "far from 16.4°: the glide kept restarting")
-        self.assertEqual(nearest_layout(self.settled_angle(discs)), 6)
+        time.sleep(0.3)
+        last = discs.key_presses()[-1][1]
+        if not glides_to(self.angles_from(discs, last, GLIDE_MS + 100), ANGLES[6]):
+            self.choose(discs, window, "7", 6)  # the scene redirected the last glide
 
         changes = discs.status()["mirror_changes"]
         self.server.run(["xdotool", "keydown", "m"])
@@ -139,11 +177,16 @@ class Minimising(EndToEnd):
         self.server.run(["xdotool", "windowminimize", "--sync", str(window)])
         time.sleep(0.5)
         frames = discs.swaps()
+        last_before = discs.frames()[-1]
         time.sleep(1.5)
         self.assertEqual(discs.swaps(), frames, "frames drawn while minimised")
 
         self.server.run(["xdotool", "windowactivate", "--sync", str(window)])
         discs.wait_for_frames(5)
+        # The scene's time ran on: the first frame after restoring reads the clock at least
+        # the two seconds this test waited since the last frame before minimising.
+        first_after = next(f for f in discs.frames() if f[0] == last_before[0] + 1)
+        self.assertGreaterEqual(first_after[1] - last_before[1], 2000.0)
         self.server.run(["xdotool", "windowsize", "--sync", str(window), "500", "400"])
         wait_until(lambda: discs.status()["viewport"] == (0, 0, 500, 400), 10,
                    "the stage to follow the new size")

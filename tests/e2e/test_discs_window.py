@@ -65,6 +65,37 @@ class FullScreenWhereTheDisplayRefusesIt(EndToEnd):
         self.assertEqual(discs.wait_exit(), 0)
 
 
+class ToggleWhereTheDisplayRefusesTheMode(EndToEnd):
+    screen = "1280x1024x24"  # no 640 × 640 mode, which F1 asks for after a windowed start
+
+    def test_f1_warns_opens_a_640_by_640_window_and_the_next_f1_asks_for_a_window_again(self):
+        discs = self.launch()
+        first = discs.start(full_screen=False)
+        discs.wait_for_frames(3)
+
+        def rebuilt(old):
+            return wait_until(lambda: [w for w in self.server.find_window("PepperCrumb")
+                                       if w != old], 30, "the rebuilt window")[0]
+
+        discs.keys("F1", window=first)
+        discs.answer_box("Error", "Return")
+        self.assertEqual(discs.boxes()[1:], [("Error", "Mode Switch Failed.\nRunning In Windowed Mode.")])
+        second = rebuilt(first)
+        self.assertEqual(self.server.geometry(second)[2:], (640, 640))
+        discs.wait_for_frames(3)
+        self.assertEqual(discs.status()["viewport"], (0, 0, 640, 640))
+        self.assertNotIn(("cursor", "hidden"), discs.events())
+
+        # Still set to full screen, so this toggle asks for the windowed start's window.
+        discs.keys("F1", window=second)
+        third = rebuilt(second)
+        self.assertEqual(self.server.geometry(third)[2:], (632, 576))
+        discs.wait_for_frames(3)
+        self.assertEqual(len(discs.boxes()), 2, "no box for the windowed mode")
+        discs.keys("Escape", window=third)
+        self.assertEqual(discs.wait_exit(), 0)
+
+
 class ClosingTheWindow(EndToEnd):
     window_manager = True
 

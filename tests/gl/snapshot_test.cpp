@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,6 +208,24 @@ TEST_F(Snapshots, AViewport641PixelsWideGivesACorrectImageWithNothingBetweenRows
         ASSERT_TRUE(std::equal(frame.at(0, height - 1 - y), frame.at(0, height - 1 - y) + width * 3,
                                &rgb[std::size_t(y) * width * 3]))
             << "row " << y;
+}
+
+TEST_F(Snapshots, AViewportOfNoAreaWritesNoFileAndStillTakesItsNumber)
+{
+    auto stage = makeStage();
+    stage->resize(256, 0);  // a client area of no height, as a window can be dragged to
+    snapshot(*stage);
+    stage->resize(256, 256);
+    snapshot(*stage);
+
+    std::vector<std::string> names;
+    DIR *listing = opendir(folder.c_str());
+    ASSERT_NE(listing, nullptr);
+    while (const dirent *entry = readdir(listing))
+        if (entry->d_name[0] != '.')
+            names.push_back(entry->d_name);
+    closedir(listing);
+    EXPECT_EQ(names, std::vector<std::string>{"snap_256_x_256_2.png"});
 }
 
 TEST_F(Snapshots, WhereNoFileCanBeMadeNothingIsWrittenNothingBreaksAndTheCountGoesOn)

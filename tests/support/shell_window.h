@@ -10,7 +10,7 @@ inline void prepareWindowedRecord(GLWindow &window, AppInfo &appInfo)
 {
     window = GLWindow{};
     window.appInfo = &appInfo;
-    window.title = "PepperCrumb";
+    window.title = kWindowTitle;
     window.width = 640;
     window.height = 640;
     window.colorBits = 32;
