@@ -19,6 +19,8 @@ BUILD = os.environ.get("KALEIDOSCOPE_BUILD", os.path.join(os.path.dirname(__file
 SPY = os.path.join(BUILD, "tests", "libe2e_spy.so")
 # The programs under test were built with AddressSanitizer (the test command's second build).
 SANITIZED = "ASAN_OPTIONS" in os.environ
+# The calendar time the spy gives the programs (2026-12-15 23:57:52 UTC): seed 0.
+FIXED_TIME = 1797379072
 
 
 def program_path(name):
@@ -125,6 +127,8 @@ class Program:
         extra = {"KALEIDOSCOPE_SPY": self.spy_folder}
         if spy:
             extra["LD_PRELOAD"] = SPY
+            # The same seed on every run: the scene's pictures do not depend on the time of day.
+            extra["KALEIDOSCOPE_TIME"] = str(FIXED_TIME)
         extra.update(env or {})
         # A session of its own, so that the program and anything it starts (SDL shows its
         # message boxes from a child process) can be ended together.

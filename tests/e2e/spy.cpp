@@ -13,6 +13,8 @@
 //                             and the monotonic clock's milliseconds at the end of the first swap
 //   $KALEIDOSCOPE_SPY/frames  one line per swapped frame: its number, the milliseconds of the
 //                             stage clock's reading for that frame, its wedge angle
+// With $KALEIDOSCOPE_TIME set, the C runtime's calendar clock reads that many seconds since
+// 1970 for the program's own calls, so that its random generator is seeded alike on every run.
 #include "support/pin_gl_driver.h"
 
 #include <SDL.h>
@@ -120,6 +122,17 @@ void appendFrame()
 } // namespace
 
 extern "C" {
+
+time_t time(time_t *out)
+{
+    if (const char *fixed = std::getenv("KALEIDOSCOPE_TIME")) {
+        const time_t now = static_cast<time_t>(std::strtoll(fixed, nullptr, 10));
+        if (out)
+            *out = now;
+        return now;
+    }
+    return real<time_t (*)(time_t *)>("time")(out);
+}
 
 int SDL_ShowMessageBox(const SDL_MessageBoxData *box, int *button)
 {
