@@ -15,6 +15,7 @@
 
 #include "platform/crt_random.h"
 #include "platform/performance_counter.h"
+#include "platform/swap_pacing.h"
 #include "scenes/scene.h"
 #include "shell/shell.h"
 #include "stage/kaleidoscope.h"
@@ -187,6 +188,10 @@ int main(int argc, char **argv)
         return 1;
     }
     installFakePerformanceCounter(&counter);
+    // Frames back to back, as fast as the machine draws them: the cost of a frame, not the
+    // display's pace. BENCH_PACED=1 measures the programs' own pace instead.
+    const char *paced = std::getenv("BENCH_PACED");
+    setSwapPacing(paced && std::strcmp(paced, "1") == 0);
     registerWindowClass(appInfo);
     int result = 2;
     if (argc == 9 && std::strcmp(argv[1], "frames") == 0)

@@ -7,6 +7,20 @@ namespace {
 
 int contextCount = 0;
 
+// Swaps wait for the display's refresh, as WGL's default swap interval of 1 makes them on
+// Windows. The interval belongs to the context current on the window, so each context made
+// current asks again; the pacer steps in where the driver cannot wait.
+void askForSwapInterval(HDC__ &dc)
+{
+    const bool pacing = swapPacing();
+    const bool driverSyncs = SDL_GL_SetSwapInterval(pacing ? 1 : 0) == 0;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(dc.window->sdl);
+    const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+    dc.pacer.setRefreshRate(known ? mode.refresh_rate : 0);
+    dc.pacer.setDriverSyncs(driverSyncs);
+}
+
 } // namespace
 
 void requestWindowPixelFormat()
@@ -85,7 +99,10 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context)
     }
     if (faultInjected(PlatformFault::makeCurrent) || !dc || !liveWindow(dc->window))
         return FALSE;
-    return SDL_GL_MakeCurrent(dc->window->sdl, context->context) == 0 ? TRUE : FALSE;
+    if (SDL_GL_MakeCurrent(dc->window->sdl, context->context) != 0)
+        return FALSE;
+    askForSwapInterval(*dc);
+    return TRUE;
 }
 
 BOOL wglDeleteContext(HGLRC context)
@@ -105,5 +122,7 @@ BOOL SwapBuffers(HDC dc)
     if (!dc || !liveWindow(dc->window))
         return FALSE;
     SDL_GL_SwapWindow(dc->window->sdl);
+    if (swapPacing())
+        dc->pacer.afterSwap();
     return TRUE;
 }

@@ -1,6 +1,7 @@
 // What the platform keeps behind its handles, shared by its files. Not for the shell.
 #pragma once
 
+#include "swap_pacing.h"
 #include "win32.h"
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 struct HDC__ {
     HWND window;
     int pixelFormat;  // 0 until SetPixelFormat
+    SwapPacer pacer = makeSystemSwapPacer();  // the swaps of the context current on it
 };
 
 struct HWND__ {
