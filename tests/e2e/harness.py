@@ -171,13 +171,19 @@ class Program:
 
     def frames(self):
         """Every frame swapped so far: (number, stage clock in ms, wedge angle)."""
+        return [frame[:3] for frame in self.frame_log()]
+
+    def frame_log(self):
+        """Every frame swapped so far: (number, stage clock in ms, wedge angle, ms slept since
+        the swap before, monotonic ms when that sleep ended or 0)."""
         try:
             with open(os.path.join(self.spy_folder, "frames")) as f:
                 text = f.read()
         except FileNotFoundError:
             return []
         lines = text.split("\n")[:-1]  # the last line may still be in the writing
-        return [(int(n), float(ms), float(angle)) for n, ms, angle in (l.split() for l in lines)]
+        return [(int(n), float(ms), float(angle), float(slept), float(woke))
+                for n, ms, angle, slept, woke in (l.split() for l in lines)]
 
     def key_presses(self):
         """(key name, frames swapped before the program took it) of every key press seen."""

@@ -12,7 +12,10 @@
 //                             many frame copies into a texture (the glow's capture) were made,
 //                             and the monotonic clock's milliseconds at the end of the first swap
 //   $KALEIDOSCOPE_SPY/frames  one line per swapped frame: its number, the milliseconds of the
-//                             stage clock's reading for that frame, its wedge angle
+//                             stage clock's reading for that frame, its wedge angle, the
+//                             milliseconds the program slept on its main thread since the
+//                             swap before, and the monotonic clock's milliseconds when that
+//                             sleep ended (0 without one)
 // With $KALEIDOSCOPE_TIME set, the C runtime's calendar clock reads that many seconds since
 // 1970 for the program's own calls, so that its random generator is seeded alike on every run.
 #include "support/pin_gl_driver.h"
@@ -22,6 +25,7 @@
 #include <GL/glu.h>
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -72,6 +76,9 @@ bool cameraSet = false;
 Uint64 counterOrigin = 0;
 bool counterRead = false;
 double frameTickMs = 0.0;
+double sleptMs = 0.0;      // asked for on the main thread since the last swap
+double sleepEndMs = 0.0;   // when the last of those sleeps ended
+pthread_t mainThread = pthread_self();
 int planeCallsThisFrame = 0;
 int planeCallsLastFrame = 0;
 bool mirroredLastFrame = false;
@@ -109,8 +116,9 @@ void writeStatus()
 void appendFrame()
 {
     char line[96];
-    const int length = std::snprintf(line, sizeof line, "%ld %.3f %.6f\n", swaps, frameTickMs,
-                                     wedgeAngle);
+    const int length = std::snprintf(line, sizeof line, "%ld %.3f %.6f %.3f %.3f\n", swaps,
+                                     frameTickMs, wedgeAngle, sleptMs, sleepEndMs);
+    sleptMs = sleepEndMs = 0.0;
     const std::string path = folder() + "/frames";
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd < 0)
@@ -122,6 +130,16 @@ void appendFrame()
 } // namespace
 
 extern "C" {
+
+int nanosleep(const struct timespec *duration, struct timespec *remaining)
+{
+    const int result = real<int (*)(const timespec *, timespec *)>("nanosleep")(duration, remaining);
+    if (pthread_equal(pthread_self(), mainThread) && duration) {
+        sleptMs += duration->tv_sec * 1e3 + duration->tv_nsec / 1e6;
+        sleepEndMs = monotonicMs();
+    }
+    return result;
+}
 
 time_t time(time_t *out)
 {
