@@ -56,37 +56,29 @@ TEST(SwapPacing, QuickFramesComeOnePeriodApartAndTheRestOfThePeriodIsSlept)
     }
 }
 
-TEST(SwapPacing, ALateFrameIsNotFollowedByABurst)
+TEST(SwapPacing, ALateSwapOrAClockThatWentBackWaitsForNothingAndThePaceGoesOn)
 {
-    FakeTime time;
-    SwapPacer pacer = time.pacer();
-    pacer.setDriverSyncs(false);
-    swaps(time, pacer, 3, 4 * kMs);
-    time.sleeps.clear();
-    time.now += 50 * kMs;  // one frame takes three periods
-    pacer.afterSwap();
-    EXPECT_TRUE(time.sleeps.empty()) << "a late frame waits for nothing";
-    const std::int64_t lateReturned = time.now;
-    const auto returned = swaps(time, pacer, 5, 1 * kMs);
-    EXPECT_EQ(returned.front() - lateReturned, 16666666) << "a whole period after the late one";
-    for (std::size_t i = 1; i < returned.size(); ++i)
-        EXPECT_EQ(returned[i] - returned[i - 1], 16666666) << "the frames after it keep the pace";
-}
-
-TEST(SwapPacing, AClockThatJumpsBackNeitherHangsNorSleepsLong)
-{
-    FakeTime time;
-    SwapPacer pacer = time.pacer();
-    pacer.setDriverSyncs(false);
-    swaps(time, pacer, 3, 1 * kMs);
-    time.sleeps.clear();
-    time.now -= 1000LL * 3600 * 24 * 365 * kMs / 1000;  // a year back
-    pacer.afterSwap();
-    EXPECT_TRUE(time.sleeps.empty());
-    swaps(time, pacer, 3, 1 * kMs);
-    for (std::int64_t slept : time.sleeps)
-        EXPECT_LE(slept, 16666666);
-    EXPECT_EQ(time.sleeps.size(), 3u) << "paced again from the new time on";
+    struct Case {
+        const char *what;
+        std::int64_t jump;  // the clock's move while the frame is drawn
+    };
+    for (const Case &c : {Case{"a frame three periods long", 50 * kMs},
+                          Case{"a clock a year back", -365LL * 24 * 3600 * 1000 * kMs}}) {
+        SCOPED_TRACE(c.what);
+        FakeTime time;
+        SwapPacer pacer = time.pacer();
+        pacer.setDriverSyncs(false);
+        swaps(time, pacer, 3, 4 * kMs);
+        time.sleeps.clear();
+        time.now += c.jump;
+        pacer.afterSwap();
+        EXPECT_TRUE(time.sleeps.empty()) << "no catching up, and no sleep of minus a year";
+        const std::int64_t thatReturned = time.now;
+        const auto returned = swaps(time, pacer, 5, 1 * kMs);
+        EXPECT_EQ(returned.front() - thatReturned, 16666666) << "a whole period after it";
+        for (std::size_t i = 1; i < returned.size(); ++i)
+            EXPECT_EQ(returned[i] - returned[i - 1], 16666666) << "no burst of quick frames";
+    }
 }
 
 TEST(SwapPacing, ADriverThatWaitsForTheRefreshIsLeftToIt)
