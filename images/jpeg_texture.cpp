@@ -2,8 +2,8 @@
 // upload, and the source and error managers they need.
 #include "jpeg_texture.h"
 
+#include "platform/app_instance.h"
 #include "platform/resources.h"
-#include "shell/app_instance.h"
 
 #include <jerror.h>
 

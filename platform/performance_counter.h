@@ -4,6 +4,7 @@
 
 #include "win32_types.h"
 
+#ifndef _WIN32  // Windows' own counters, with no seam for a fake
 // Counts per second of the counter; FALSE (and 0) where the platform has no such counter.
 BOOL QueryPerformanceFrequency(LARGE_INTEGER *frequency);
 // The counter's current value; it only ever grows.
@@ -19,3 +20,5 @@ struct FakePerformanceCounter {
     ULONGLONG milliseconds;
 };
 void installFakePerformanceCounter(FakePerformanceCounter *fake);
+
+#endif

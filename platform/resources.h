@@ -3,6 +3,8 @@
 
 #include "win32_types.h"
 
+#ifndef _WIN32  // Windows finds the resources that windres built into the program
+
 #include <cstdint>
 
 // One entry of the program's resource table; the build generates the table from the
@@ -42,3 +44,5 @@ DWORD SizeofResource(HMODULE module, HRSRC resource);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 // Its first byte, read-only and valid for the life of the process; null for a null handle.
 LPVOID LockResource(HGLOBAL data);
+
+#endif

@@ -11,6 +11,8 @@
 #include "resources.h"
 #include "win32_types.h"
 
+#ifndef _WIN32  // on Windows, <windows.h> (through win32_types.h) declares all of it
+
 // ---- handles and records -----------------------------------------------------------------
 
 struct HWND__;
@@ -26,7 +28,7 @@ using HBRUSH = void *;
 using ATOM = WORD;
 using LPSTR = char *;
 
-using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using WNDPROC = LRESULT(CALLBACK *)(HWND, UINT, WPARAM, LPARAM);
 
 struct WNDCLASSEXA {
     UINT cbSize;
@@ -174,7 +176,7 @@ inline LPARAM MAKELPARAM(WORD low, WORD high) { return static_cast<LPARAM>(DWORD
 
 // ---- the entry point the program provides ------------------------------------------------
 
-int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 
 // ---- windows (windows.cpp) ---------------------------------------------------------------
 
@@ -258,3 +260,5 @@ HGLRC wglCreateContext(HDC dc);
 BOOL wglMakeCurrent(HDC dc, HGLRC context);
 BOOL wglDeleteContext(HGLRC context);
 BOOL SwapBuffers(HDC dc);
+
+#endif

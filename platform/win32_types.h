@@ -2,6 +2,15 @@
 // and values, so that the shell reads as Win32 code does. Only what the code needs.
 #pragma once
 
+#ifdef _WIN32
+// Windows has them all, and the calling conventions that go with them.
+#include <windows.h>
+#else
+
+// Calling conventions matter only to Windows; the code names them as Windows code does.
+#define WINAPI
+#define CALLBACK
+
 #include <cstdint>
 
 using BOOL = int;
@@ -37,3 +46,5 @@ using HMODULE = HINSTANCE;
 struct LARGE_INTEGER {
     LONGLONG QuadPart;
 };
+
+#endif

@@ -43,7 +43,7 @@ extern int createFullScreen;    // the mode of the next window: 1 full screen, 0
 extern GLWindow *activeWindow;  // the one window record; reshapeGL reaches the stage by it
 
 // Entry and main loop (win_main.cpp).
-int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 void terminateApplication(GLWindow &window);  // Escape, closing: the program ends
 void toggleFullscreen(GLWindow &window);      // F1: posts WM_TOGGLEFULLSCREEN
 void renderAndSwap(GLWindow &window);         // one frame, then the buffer swap
@@ -58,4 +58,4 @@ bool destroyWindowGL(GLWindow &window);
 void reshapeGL(int width, int height);  // a new client size reaches the stage, if one exists
 
 // The window procedure and keys (window_proc.cpp).
-LRESULT windowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK windowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,7 +2,7 @@
 // and tears them down again; the inner one pumps messages and, whenever none waits, draws.
 #include "shell.h"
 
-#include "shell/app_instance.h"
+#include "platform/app_instance.h"
 #include "stage/kaleidoscope.h"
 
 #include <new>
@@ -53,7 +53,7 @@ void runWindow(GLWindow &window, MSG &message)
 
 } // namespace
 
-int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     AppInfo appInfo{};
     MSG message{};

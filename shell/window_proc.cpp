@@ -34,7 +34,7 @@ void runKeyCommand(GLWindow &window, WPARAM key)
 
 } // namespace
 
-LRESULT windowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK windowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CREATE) {
         const auto *create = reinterpret_cast<const CREATESTRUCTA *>(lParam);

@@ -96,14 +96,14 @@ void Kaleidoscope::drawGlow(int layerCount, float step)
         glColor4f(1.0f, 1.0f, 1.0f, alpha);
         // Overlay y points down: the bottom edge takes t = s, so each layer stands upright.
         // Counter-clockwise on screen, so the discs' back-face culling keeps it.
-        const float far = 1.0f - inset;
-        glTexCoord2f(inset, far);
+        const float farEdge = 1.0f - inset;
+        glTexCoord2f(inset, farEdge);
         glVertex2f(0.0f, 0.0f);
         glTexCoord2f(inset, inset);
         glVertex2f(0.0f, kOverlayHeight);
-        glTexCoord2f(far, inset);
+        glTexCoord2f(farEdge, inset);
         glVertex2f(kOverlayWidth, kOverlayHeight);
-        glTexCoord2f(far, far);
+        glTexCoord2f(farEdge, farEdge);
         glVertex2f(kOverlayWidth, 0.0f);
         inset += step;
         alpha -= decrement;

@@ -6,6 +6,7 @@
 #include "platform/performance_counter.h"
 #include "shell/shell.h"
 #include "support/shell_window.h"
+#include "scenes/discs/discs_scene.h"
 #include "stage/kaleidoscope.h"
 #include "support/test_window.h"
 
@@ -47,7 +48,13 @@ TEST(Rebuilds, FiftyRebuildsLeaveTheHeapAsTheTenthLeftIt)
             afterTenth = mallinfo2().uordblks;
     }
     const std::size_t afterFiftieth = mallinfo2().uordblks;
-    EXPECT_LT(afterFiftieth, afterTenth + 64 * 1024)
+    // A stage left behind by each rebuild would keep at least its hundred discs: forty of
+    // them are far more than this bound. Below it, SDL's event queue keeps the most events it
+    // ever held, which a busy machine can raise by some tens of kilobytes late in the run;
+    // smaller leaks are LeakSanitizer's to find, in the sanitizer build.
+    constexpr std::size_t kBound = 256 * 1024;
+    static_assert(40 * kDiscCount * sizeof(Disc) > kBound, "the bound catches lost stages");
+    EXPECT_LT(afterFiftieth, afterTenth + kBound)
         << "bytes in use after the 10th rebuild: " << afterTenth << ", after the 50th: " << afterFiftieth;
 
     const OpenHandles open = openHandles();

@@ -1,0 +1,26 @@
+# Turns a program's resource list (resources/<program>.resources) into the resource script
+# that windres compiles into the Windows program: the same names, types and files as the
+# Linux table that EmbedResources.cmake makes from the same list.
+#   cmake -DLIST=<list> -DOUTPUT=<script.rc> -P ResourceScript.cmake
+get_filename_component(folder "${LIST}" DIRECTORY)
+file(STRINGS "${LIST}" lines)
+set(script "// Made from ${LIST} by ResourceScript.cmake; do not edit.\n")
+set(strings "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[ \t]*(#|$)")
+    continue()
+  endif()
+  if(line MATCHES "^([A-Za-z_0-9]+)[ \t]+(RCDATA|ICON)[ \t]+([^ \t]+)[ \t]*$")
+    string(APPEND script "${CMAKE_MATCH_1} ${CMAKE_MATCH_2} \"${folder}/${CMAKE_MATCH_3}\"\n")
+  elseif(line MATCHES "^([0-9]+)[ \t]+STRING[ \t]+(\"[^\"]*\")[ \t]*$")
+    string(APPEND strings "  ${CMAKE_MATCH_1} ${CMAKE_MATCH_2}\n")
+  else()
+    message(FATAL_ERROR "${LIST}: cannot read the line: ${line}")
+  endif()
+endforeach()
+if(strings)
+  string(APPEND script "STRINGTABLE\nBEGIN\n${strings}END\n")
+endif()
+file(WRITE "${OUTPUT}.new" "${script}")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")
