@@ -1,0 +1,162 @@
+"""discs.exe and clouds.exe, the Windows build, under Wine on an Xvfb of their own.
+
+Wine is a Win32 that nobody here wrote; the Linux spy cannot look inside a Windows program, so
+these tests read the programs from outside: the X window tree, key events, the snapshot files
+and the exit codes. Needs scripts/build-windows to have built build-windows/ (the test command
+does) and Wine; skipped where either is missing.
+"""
+
+import math
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+import pngfile
+from harness import XServer, wait_until
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+WINDOWS_BUILD = os.environ.get("KALEIDOSCOPE_WINDOWS_BUILD", os.path.join(ROOT, "build-windows"))
+QUESTION = "Start FullScreen?"
+
+
+def program(name):
+    return os.path.join(WINDOWS_BUILD, f"{name}.exe")
+
+
+def available():
+    return shutil.which("wine") and os.path.exists(program("discs")) and os.path.exists(program("clouds"))
+
+
+def rotation_mismatch(path, degrees):
+    """How unlike the snapshot is to itself turned by `degrees` about its centre: the mean
+    difference of the three channels over a ring of sample points, 0 … 1."""
+    width, height, pixels = pngfile.rgb(path)
+    cx, cy = width / 2, height / 2
+    total = count = 0
+    for radius in range(20, min(width, height) // 2 - 4, 6):
+        for step in range(0, 360, 3):
+            a = math.radians(step)
+            b = math.radians(step + degrees)
+            x1, y1 = int(cx + radius * math.cos(a)), int(cy + radius * math.sin(a))
+            x2, y2 = int(cx + radius * math.cos(b)), int(cy + radius * math.sin(b))
+            p = pixels[3 * (y1 * width + x1):3 * (y1 * width + x1) + 3]
+            q = pixels[3 * (y2 * width + x2):3 * (y2 * width + x2) + 3]
+            total += sum(abs(u - v) for u, v in zip(p, q)) / (3 * 255)
+            count += 1
+    return total / count
+
+
+def dark_fraction(path):
+    width, height, pixels = pngfile.rgb(path)
+    dark = sum(1 for i in range(0, len(pixels), 3) if max(pixels[i:i + 3]) < 8)
+    return dark / (width * height)
+
+
+@unittest.skipUnless(available(), "no Windows build or no Wine")
+class UnderWine(unittest.TestCase):
+    screen = "1280x1024x24"
+
+    @classmethod
+    def setUpClass(cls):
+        # One Wine prefix for the module: made once (about ten seconds), used by every test.
+        cls.prefix = tempfile.mkdtemp(prefix="wine-")
+        cls.boot_server = XServer(cls.screen)
+        subprocess.run(["wineboot", "-i"], env=cls.wine_env(cls.boot_server), timeout=300,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        subprocess.run(["wineserver", "-k"], env=cls.wine_env(cls.boot_server), timeout=60)
+        cls.boot_server.close()
+        shutil.rmtree(cls.prefix, ignore_errors=True)
+
+    @classmethod
+    def wine_env(cls, server):
+        return server.env(WINEPREFIX=cls.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+
+    def setUp(self):
+        self.server = self.boot_server
+        self.folder = tempfile.mkdtemp(prefix="wine-run-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def launch(self, name):
+        process = subprocess.Popen(["wine", program(name)], cwd=self.folder,
+                                   env=self.wine_env(self.server), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, start_new_session=True)
+
+        def end():
+            if process.poll() is None:
+                process.kill()
+                process.wait(timeout=30)
+        self.addCleanup(end)
+        return process
+
+    def window(self, title, timeout=60):
+        return wait_until(lambda: self.server.find_window(title), timeout, f"the window {title!r}")[0]
+
+    def keys(self, window, *keys):
+        self.server.run(["xdotool", "windowfocus", "--sync", str(window)])
+        self.server.run(["xdotool", "key", "--delay", "60", *keys])
+
+    def answer(self, title, key):
+        box = self.window(title)
+        self.keys(box, key)
+        wait_until(lambda: box not in self.server.find_window(title), 30, f"the box {title!r} to go")
+
+    def snapshot(self, window, number, size=(632, 576)):
+        path = os.path.join(self.folder, f"snap_{size[0]}_x_{size[1]}_{number}.png")
+        self.keys(window, "p")
+        wait_until(lambda: os.path.exists(path) and pngfile.is_whole(path), 30, path)
+        return path
+
+    def start_windowed(self, name):
+        process = self.launch(name)
+        self.answer(QUESTION, "n")  # Wine's box: the key n answers No
+        window = self.window("PepperCrumb")
+        return process, window
+
+    def test_discs_in_a_window_takes_its_keys_writes_snapshots_and_ends_on_escape(self):
+        process, window = self.start_windowed("discs")
+        x, y, width, height = self.server.geometry(window)
+        self.assertEqual((width, height), (632, 576))
+        self.assertLessEqual((x, y), (8, 31), "the frame at the top-left corner")
+
+        self.keys(window, "1")  # ten wedges, after a glide of two seconds
+        time.sleep(3)
+        plain = self.snapshot(window, 1)
+        self.assertEqual(subprocess.run(["pngcheck", "-q", plain]).returncode, 0)
+        turned = rotation_mismatch(plain, 72)  # two wedges further: the same picture
+        self.assertLess(turned, 0.06)
+        self.assertGreater(rotation_mismatch(plain, 20), turned + 0.02, "and no other turn")
+
+        self.keys(window, "s")
+        time.sleep(0.5)
+        glowing = self.snapshot(window, 2)
+        self.assertLess(dark_fraction(glowing), dark_fraction(plain) * 0.9, "the glow lights the dark")
+
+        for key in "234567":
+            self.keys(window, key)
+        self.keys(window, "m", "m", "s")
+        time.sleep(0.5)
+        self.snapshot(window, 3)
+        self.keys(window, "Escape")
+        self.assertEqual(process.wait(timeout=30), 0)
+
+    def test_clouds_closes_with_zero_and_f1_rebuilds_in_the_other_mode(self):
+        process, window = self.start_windowed("clouds")
+        self.snapshot(window, 1)
+        self.keys(window, "F1")  # full screen at 640 × 640, which this screen does not offer
+        self.answer("Error", "Return")
+        rebuilt = wait_until(lambda: [w for w in self.server.find_window("PepperCrumb") if w != window],
+                             60, "the rebuilt window")[0]
+        self.assertEqual(self.server.geometry(rebuilt)[2:], (640, 640))
+        self.snapshot(rebuilt, 2, size=(640, 640))
+        self.keys(rebuilt, "alt+F4")  # closing the window, as its close box does
+        self.assertEqual(process.wait(timeout=30), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
