@@ -158,5 +158,40 @@ class UnderWine(unittest.TestCase):
         self.assertEqual(process.wait(timeout=30), 0)
 
 
+# Tests of both builds that draw fixed states (a fixed seed and clock; the glow off and on; both
+# scenes) and keep each frame as a picture where KALEIDOSCOPE_TEST_PICTURES says.
+FIXED_FRAMES = [("discs_tests", "DiscsFrames.*"), ("discs_tests", "Discs.AFrameIsAKaleidoscopeOfDiscs"),
+                ("clouds_tests", "Clouds.AFrameIsAKaleidoscopeOfClouds")]
+LINUX_BUILD = os.environ.get("KALEIDOSCOPE_BUILD", os.path.join(ROOT, "build"))
+
+
+@unittest.skipUnless(available() and os.path.exists(os.path.join(WINDOWS_BUILD, "tests", "discs_tests.exe")),
+                     "no Windows build of the tests or no Wine")
+class BothSystems(UnderWine):
+    def frames(self, command, env):
+        folder = tempfile.mkdtemp(prefix="frames-", dir=self.folder)
+        for program, test in FIXED_FRAMES:
+            result = subprocess.run([*command(program), f"--gtest_filter={test}"], cwd=self.folder,
+                                    env={**env, "KALEIDOSCOPE_TEST_PICTURES": folder},
+                                    capture_output=True, text=True, timeout=300)
+            self.assertEqual(result.returncode, 0, result.stdout[-2000:])
+        return {name: pngfile.rgb(os.path.join(folder, name)) for name in os.listdir(folder)}
+
+    def test_the_same_states_draw_the_same_frames_to_the_byte(self):
+        linux = self.frames(lambda program: [os.path.join(LINUX_BUILD, "tests", program)],
+                            self.server.env())
+        windows = self.frames(lambda program: ["wine", os.path.join(WINDOWS_BUILD, "tests", f"{program}.exe")],
+                              self.wine_env(self.server))
+        self.assertEqual(sorted(windows), sorted(linux))
+        self.assertGreaterEqual(len(linux), 16 + 3 + 2)
+        for name in sorted(linux):
+            with self.subTest(frame=name):
+                self.assertTrue(windows[name] == linux[name], "the frames differ")
+
+    # The programs' own tests are UnderWine's; this class only compares.
+    test_discs_in_a_window_takes_its_keys_writes_snapshots_and_ends_on_escape = None
+    test_clouds_closes_with_zero_and_f1_rebuilds_in_the_other_mode = None
+
+
 if __name__ == "__main__":
     unittest.main()

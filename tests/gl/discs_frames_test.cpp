@@ -81,6 +81,9 @@ TEST(DiscsFrames, AreTheSameToTheByteAsTheReferenceDrawingOfTheSameState)
             counter.count = static_cast<LONGLONG>(std::llround(t * 1000));
             stage->renderFrame(kMirrorRequested);
             const Frame drawn = window.read(GL_BACK);
+            // Kept where asked: both systems' builds draw these states, to the same bytes.
+            keepPicture(drawn, "discs_glow" + std::to_string(glow) + "_" +
+                                   std::to_string(std::llround(t * 1000)) + "ms");
 
             // The same frame again, on the state just drawn, the reference way.
             Scene *own = stage->scene;

@@ -7,8 +7,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -253,15 +255,29 @@ class GuardedBytes {
 public:
     explicit GuardedBytes(const unsigned char *data, std::size_t size) : size(size)
     {
+#ifdef _WIN32
+        SYSTEM_INFO system;
+        GetSystemInfo(&system);
+        const std::size_t page = system.dwPageSize;
+        pages = ((size + page - 1) / page + 1) * page;
+        base = static_cast<unsigned char *>(VirtualAlloc(nullptr, pages, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        DWORD previous;
+        VirtualProtect(base + pages - page, page, PAGE_NOACCESS, &previous);
+#else
         const std::size_t page = sysconf(_SC_PAGESIZE);
         pages = ((size + page - 1) / page + 1) * page;
         base = static_cast<unsigned char *>(
             mmap(nullptr, pages, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
         mprotect(base + pages - page, page, PROT_NONE);
+#endif
         start = base + pages - page - size;
         std::memcpy(start, data, size);
     }
+#ifdef _WIN32
+    ~GuardedBytes() { VirtualFree(base, 0, MEM_RELEASE); }
+#else
     ~GuardedBytes() { munmap(base, pages); }
+#endif
 
     unsigned char *start;
     std::size_t size;

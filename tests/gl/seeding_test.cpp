@@ -5,6 +5,7 @@
 #include "stage/unit_random.h"
 #include "support/stage_fixture.h"
 
+#include <cstddef>
 #include <ctime>
 #include <vector>
 
@@ -14,7 +15,7 @@ using Seeding = StageTest;
 
 // What a stage built at `time` has drawn: its layout, then the numbers that follow it.
 struct Start {
-    long layout;
+    std::ptrdiff_t layout;
     std::vector<int> next;
     bool operator==(const Start &other) const { return layout == other.layout && next == other.next; }
 };
@@ -77,7 +78,7 @@ TEST_F(Seeding, ARebuiltWindowsStageSeedsAgain)
     calendarTime = kToday + 99;
     crt::installFakeTime(&calendarTime);
     auto first = makeStage();
-    const long layout = first->currentLayout - first->layouts;
+    const std::ptrdiff_t layout = first->currentLayout - first->layouts;
     std::vector<int> next;
     for (int i = 0; i < 5; ++i)
         next.push_back(crt::rand());

@@ -3,6 +3,13 @@
 // driver as the owner of what it leaks (and the suppression file can name it in turn).
 #pragma once
 
+#ifdef _WIN32
+inline void pinGLDriver()
+{
+    // No LeakSanitizer there: nothing to keep.
+}
+#else
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -19,3 +26,5 @@ inline void pinGLDriver()
         },
         nullptr);
 }
+
+#endif

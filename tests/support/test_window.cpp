@@ -1,9 +1,11 @@
 #include "test_window.h"
 
+#ifndef _WIN32
 #include "platform/window_records.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#endif
 #include <GL/gl.h>
 #include <png.h>
 
@@ -14,13 +16,19 @@
 
 namespace {
 
-LRESULT testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
 } // namespace
 
+#ifdef _WIN32
+void startTestVideo()
+{
+    // Windows' own windows need nothing started.
+}
+#else
 void startTestVideo()
 {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
@@ -30,6 +38,8 @@ void startTestVideo()
         SDL_Delay(200);
     }
 }
+
+#endif
 
 TestWindow::TestWindow(int width, int height) : width(width), height(height)
 {
@@ -55,7 +65,7 @@ TestWindow::TestWindow(int width, int height) : width(width), height(height)
         throw std::runtime_error("test window: no window or pixel format");
     hRC = wglCreateContext(hDC);
     if (!hRC || !wglMakeCurrent(hDC, hRC))
-        throw std::runtime_error(std::string("test window: no OpenGL context: ") + SDL_GetError());
+        throw std::runtime_error("test window: no OpenGL context");
     ShowWindow(hWnd, SW_SHOWNORMAL);
     pinGLDriver();
 }
@@ -66,7 +76,9 @@ TestWindow::~TestWindow()
     wglDeleteContext(hRC);
     DestroyWindow(hWnd);
     UnregisterClassA("TestWindow", nullptr);
+#ifndef _WIN32
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+#endif
 }
 
 Frame TestWindow::read(unsigned int buffer) const
@@ -82,6 +94,12 @@ Frame TestWindow::read(unsigned int buffer) const
     return frame;
 }
 
+void TestWindow::swap() const
+{
+    SwapBuffers(hDC);
+}
+
+#ifndef _WIN32
 void TestWindow::moveToBottomRightCorner() const
 {
     int screenWidth = 0, screenHeight = 0;
@@ -91,11 +109,6 @@ void TestWindow::moveToBottomRightCorner() const
         screenHeight = mode.h;
     }
     SDL_SetWindowPosition(hWnd->sdl, screenWidth - width, screenHeight - height);
-}
-
-void TestWindow::swap() const
-{
-    SwapBuffers(hDC);
 }
 
 Frame TestWindow::grabFromScreen() const
@@ -148,6 +161,8 @@ Frame TestWindow::grabFromScreen() const
         }
     return frame;
 }
+
+#endif
 
 void Frame::savePng(const std::string &path) const
 {

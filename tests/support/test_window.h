@@ -36,11 +36,13 @@ public:
     // Reads the whole window from buffer (GL_BACK or GL_FRONT).
     Frame read(unsigned int buffer) const;
     void swap() const;
+#ifndef _WIN32
     // Moves the window to the screen's bottom right corner, away from the top left one where
     // the windows of other tests come up.
     void moveToBottomRightCorner() const;
     // The window as the X server shows it, read with xwd.
     Frame grabFromScreen() const;
+#endif
 
     int width, height;
     HWND hWnd = nullptr;
