@@ -49,14 +49,30 @@ def rotation_mismatch(path, degrees):
     return total / count
 
 
+def mirror_mismatch(path):
+    """How unlike the snapshot is to its mirror image about the vertical line through its
+    centre, which is always the edge of a wedge: 0 … 1."""
+    width, height, pixels = pngfile.rgb(path)
+    centre = width // 2
+    even = 1 if width % 2 == 0 else 0
+    total = count = 0
+    for y in range(0, height, 4):
+        for d in range(1, centre - 1, 4):
+            left, right = 3 * (y * width + centre - d), 3 * (y * width + centre + d - even)
+            total += sum(abs(pixels[left + c] - pixels[right + c]) for c in range(3)) / (3 * 255)
+            count += 1
+    return total / count
+
+
 def dark_fraction(path):
     width, height, pixels = pngfile.rgb(path)
     dark = sum(1 for i in range(0, len(pixels), 3) if max(pixels[i:i + 3]) < 8)
     return dark / (width * height)
 
 
-@unittest.skipUnless(available(), "no Windows build or no Wine")
-class UnderWine(unittest.TestCase):
+class WineCase(unittest.TestCase):
+    """Tests with a Wine prefix and an X server of their own, made once for the class."""
+
     screen = "1280x1024x24"
 
     @classmethod
@@ -118,6 +134,9 @@ class UnderWine(unittest.TestCase):
         window = self.window("PepperCrumb")
         return process, window
 
+
+@unittest.skipUnless(available(), "no Windows build or no Wine")
+class UnderWine(WineCase):
     def test_discs_in_a_window_takes_its_keys_writes_snapshots_and_ends_on_escape(self):
         process, window = self.start_windowed("discs")
         x, y, width, height = self.server.geometry(window)
@@ -131,6 +150,7 @@ class UnderWine(unittest.TestCase):
         turned = rotation_mismatch(plain, 72)  # two wedges further: the same picture
         self.assertLess(turned, 0.06)
         self.assertGreater(rotation_mismatch(plain, 20), turned + 0.02, "and no other turn")
+        self.assertLess(mirror_mismatch(plain), 0.02, "every other wedge mirrored")
 
         self.keys(window, "s")
         time.sleep(0.5)
@@ -142,6 +162,16 @@ class UnderWine(unittest.TestCase):
         self.keys(window, "m", "m", "s")
         time.sleep(0.5)
         self.snapshot(window, 3)
+        self.keys(window, "Escape")
+        self.assertEqual(process.wait(timeout=30), 0)
+
+    def test_yes_where_wine_cannot_switch_the_mode_warns_and_opens_a_1024_by_768_window(self):
+        process = self.launch("discs")
+        self.answer(QUESTION, "Return")  # Yes, the box's first button
+        self.answer("Error", "Return")  # "Mode Switch Failed. Running In Windowed Mode."
+        window = self.window("PepperCrumb")
+        self.assertEqual(self.server.geometry(window)[2:], (1024, 768))
+        self.snapshot(window, 1, size=(1024, 768))
         self.keys(window, "Escape")
         self.assertEqual(process.wait(timeout=30), 0)
 
@@ -158,6 +188,22 @@ class UnderWine(unittest.TestCase):
         self.assertEqual(process.wait(timeout=30), 0)
 
 
+class WhatTheProgramsNeed(unittest.TestCase):
+    @unittest.skipUnless(os.path.exists(program("discs")) and shutil.which("x86_64-w64-mingw32-objdump"),
+                         "no Windows build")
+    def test_the_programs_import_only_dlls_that_every_windows_has(self):
+        every_windows = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "OPENGL32.dll", "GLU32.dll",
+                         "msvcrt.dll", "ADVAPI32.dll"}
+        for name in ("discs", "clouds"):
+            with self.subTest(program=name):
+                dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", program(name)],
+                                      capture_output=True, text=True, check=True).stdout
+                dlls = {line.split(":", 1)[1].strip() for line in dump.splitlines()
+                        if line.strip().startswith("DLL Name:")}
+                self.assertTrue(dlls, "no imports read")
+                self.assertLessEqual(dlls, every_windows)
+
+
 # Tests of both builds that draw fixed states (a fixed seed and clock; the glow off and on; both
 # scenes) and keep each frame as a picture where KALEIDOSCOPE_TEST_PICTURES says.
 FIXED_FRAMES = [("discs_tests", "DiscsFrames.*"), ("discs_tests", "Discs.AFrameIsAKaleidoscopeOfDiscs"),
@@ -167,7 +213,7 @@ LINUX_BUILD = os.environ.get("KALEIDOSCOPE_BUILD", os.path.join(ROOT, "build"))
 
 @unittest.skipUnless(available() and os.path.exists(os.path.join(WINDOWS_BUILD, "tests", "discs_tests.exe")),
                      "no Windows build of the tests or no Wine")
-class BothSystems(UnderWine):
+class BothSystems(WineCase):
     def frames(self, command, env):
         folder = tempfile.mkdtemp(prefix="frames-", dir=self.folder)
         for program, test in FIXED_FRAMES:
@@ -187,10 +233,6 @@ class BothSystems(UnderWine):
         for name in sorted(linux):
             with self.subTest(frame=name):
                 self.assertTrue(windows[name] == linux[name], "the frames differ")
-
-    # The programs' own tests are UnderWine's; this class only compares.
-    test_discs_in_a_window_takes_its_keys_writes_snapshots_and_ends_on_escape = None
-    test_clouds_closes_with_zero_and_f1_rebuilds_in_the_other_mode = None
 
 
 if __name__ == "__main__":
