@@ -65,3 +65,10 @@ def rgb(path):
         rows.append(bytes(line))
         previous = line
     return width, height, b"".join(rows)
+
+
+def dark_fraction(path):
+    """The share of a snapshot's pixels that are all but black (every channel below 8)."""
+    width, height, pixels = rgb(path)
+    dark = sum(1 for i in range(0, len(pixels), 3) if max(pixels[i:i + 3]) < 8)
+    return dark / (width * height)

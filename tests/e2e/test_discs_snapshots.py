@@ -8,12 +8,6 @@ import pngfile
 from harness import EndToEnd, wait_until
 
 
-def dark_fraction(path):
-    width, height, pixels = pngfile.rgb(path)
-    dark = sum(1 for i in range(0, len(pixels), 3) if max(pixels[i:i + 3]) < 8)
-    return dark / (width * height)
-
-
 class Snapshots(EndToEnd):
     def test_p_writes_the_frame_and_after_s_the_frame_with_its_glow(self):
         discs = self.launch()
@@ -46,8 +40,8 @@ class Snapshots(EndToEnd):
             check = subprocess.run(["pngcheck", path], capture_output=True, text=True)
             self.assertEqual(check.returncode, 0, check.stdout)
         # The glow lights the black between the discs with a halo of their light.
-        dark_plain = sum(map(dark_fraction, plain)) / len(plain)
-        dark_glowing = sum(map(dark_fraction, glowing)) / len(glowing)
+        dark_plain = sum(map(pngfile.dark_fraction, plain)) / len(plain)
+        dark_glowing = sum(map(pngfile.dark_fraction, glowing)) / len(glowing)
         self.assertLess(dark_glowing, dark_plain * 0.9, (dark_glowing, dark_plain))
         if os.environ.get("KALEIDOSCOPE_TEST_PICTURES"):
             for path in plain[:1] + glowing[:1]:

@@ -64,12 +64,6 @@ def mirror_mismatch(path):
     return total / count
 
 
-def dark_fraction(path):
-    width, height, pixels = pngfile.rgb(path)
-    dark = sum(1 for i in range(0, len(pixels), 3) if max(pixels[i:i + 3]) < 8)
-    return dark / (width * height)
-
-
 class WineCase(unittest.TestCase):
     """Tests with a Wine prefix and an X server of their own, made once for the class."""
 
@@ -155,7 +149,8 @@ class UnderWine(WineCase):
         self.keys(window, "s")
         time.sleep(0.5)
         glowing = self.snapshot(window, 2)
-        self.assertLess(dark_fraction(glowing), dark_fraction(plain) * 0.9, "the glow lights the dark")
+        self.assertLess(pngfile.dark_fraction(glowing), pngfile.dark_fraction(plain) * 0.9,
+                        "the glow lights the dark")
 
         for key in "234567":
             self.keys(window, key)
