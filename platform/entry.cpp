@@ -1,5 +1,7 @@
 #include "entry.h"
 
+#include "arguments.h"
+#include "shell/command_line.h"
 #include "win32.h"
 
 #include <SDL.h>
@@ -15,10 +17,17 @@ char moduleTag;
 
 } // namespace
 
-int runProgram(const char *programPath)
+int runProgram(int argc, char **argv)
 {
-    const char *slash = std::strrchr(programPath, '/');
-    const char *name = slash ? slash + 1 : programPath;
+    keepArguments(argc, argv);
+    static char commandLine[] = "";
+    // The help, the version and a command line that cannot run need no display: WinMain
+    // answers them before it opens anything.
+    if (parseCommandLine(argc, argv).action != CommandLine::Action::run)
+        return WinMain(reinterpret_cast<HINSTANCE>(&moduleTag), nullptr, commandLine, SW_SHOWNORMAL);
+
+    const char *slash = std::strrchr(argv[0], '/');
+    const char *name = slash ? slash + 1 : argv[0];
 
     const char *display = std::getenv("DISPLAY");
     const char *wayland = std::getenv("WAYLAND_DISPLAY");
@@ -39,7 +48,6 @@ int runProgram(const char *programPath)
     }
     std::atexit(SDL_Quit);  // also on a way out that skips the return below
 
-    static char commandLine[] = "";
     const int exitCode = WinMain(reinterpret_cast<HINSTANCE>(&moduleTag), nullptr, commandLine,
                                  SW_SHOWNORMAL);
     SDL_Quit();

@@ -1,7 +1,7 @@
 // The process starts here and goes on in WinMain, as a Windows program does.
 #include "entry.h"
 
-int main(int, char **argv)
+int main(int argc, char **argv)
 {
-    return runProgram(argv[0]);
+    return runProgram(argc, argv);
 }

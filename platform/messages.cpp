@@ -128,10 +128,17 @@ void pumpEvents()
         case SDL_KEYUP:
             translateKey(event.key);
             break;
+        case SDL_SYSWMEVENT:  // only while we draw on another program's window
+            if (HWND window = otherWindowGone(&event))
+                post(window, WM_CLOSE, 0, 0);
+            break;
         default:
             break;
         }
     }
+    // The other window may have gone with no word but an X error.
+    while (HWND window = otherWindowGone(nullptr))
+        post(window, WM_CLOSE, 0, 0);
 }
 
 } // namespace

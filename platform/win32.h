@@ -141,6 +141,8 @@ constexpr int COLOR_INACTIVEBORDER = 11;
 
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
 constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
@@ -190,6 +192,9 @@ BOOL AdjustWindowRectEx(RECT *rect, DWORD style, BOOL menu, DWORD exStyle);
 // Creates a hidden window whose outer size is width × height. Sends WM_NCCREATE, WM_CREATE
 // (with a CREATESTRUCTA carrying parameter), WM_SIZE and WM_MOVE before it returns. A
 // WS_POPUP window made while the display mode is switched becomes the full-screen window.
+// A WS_CHILD of another program's window fills that window: the layer draws straight onto
+// it (as xscreensaver's display modes do), follows its size with WM_SIZE, takes no keys from
+// it, leaves the system's screen saver alone, and posts WM_CLOSE when that window goes away.
 // Null when the class is unknown, the window cannot be made, or WM_CREATE answers -1.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
@@ -199,8 +204,12 @@ BOOL DestroyWindow(HWND window);
 // Shows the window (full screen in the switched display mode if it is the full-screen
 // window) and raises it; sends WM_SHOWWINDOW.
 BOOL ShowWindow(HWND window, int command);
-// The client area: (0, 0, width, height) in pixels.
+// The client area: (0, 0, width, height) in pixels; of another program's window too.
 BOOL GetClientRect(HWND window, RECT *rect);
+// Windows of other programs have handles too, as every window has in Win32: their X window
+// ids. The root window's; and whether a handle names a window of ours or an X window.
+HWND GetDesktopWindow();
+BOOL IsWindow(HWND window);
 // The window's pointer-sized user slot (GWLP_USERDATA only).
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 LONG_PTR GetWindowLongPtrA(HWND window, int index);

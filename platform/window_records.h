@@ -22,6 +22,7 @@ struct HWND__ {
     DWORD exStyle;
     LONG_PTR userData;  // GWLP_USERDATA: a whole pointer
     HDC__ dc;           // the window's own device context
+    HWND other;         // the other program's window this one draws on, or null
 };
 
 struct HGLRC__ {
@@ -40,6 +41,20 @@ void forgetMessagesOf(HWND window);
 bool switchedDisplayMode(SDL_DisplayMode &mode);
 // Sets SDL's attributes for the one pixel format the windows offer; before a window is made.
 void requestWindowPixelFormat();
+
+// Windows of other programs, named by their X window ids (other_windows.cpp). A handle that
+// is not one of ours names one.
+bool isOtherWindow(HWND window);
+bool otherWindowSize(HWND window, int &width, int &height);
+// SDL's window on another program's window, its size changes and end watched; null when
+// that window cannot be drawn on. stopDrawingOnOtherWindow leaves it as it was found.
+SDL_Window *drawOnOtherWindow(HWND other);
+void stopDrawingOnOtherWindow(SDL_Window *sdl, HWND other);
+// The window of ours whose other window went away, once for each; the event may tell it
+// (its DestroyNotify, passed on by SDL) or an X error did before. Null when none.
+HWND otherWindowGone(const SDL_Event *event);
+// The window of ours that draws on that other window, or null.
+HWND windowOnOther(HWND other);
 
 // What is open, for the test seam's count (faults.h).
 int windowClassCount();

@@ -25,7 +25,7 @@ constexpr LONG kBorder = 8, kCaption = 31;
 
 bool framed(DWORD style)
 {
-    return (style & WS_POPUP) == 0;
+    return (style & (WS_POPUP | WS_CHILD)) == 0;
 }
 
 std::vector<WindowClass>::iterator findClass(LPCSTR name)
@@ -45,6 +45,14 @@ HWND windowOfSdl(Uint32 sdlWindowId)
 {
     for (HWND window : windows)
         if (SDL_GetWindowID(window->sdl) == sdlWindowId)
+            return window;
+    return nullptr;
+}
+
+HWND windowOnOther(HWND other)
+{
+    for (HWND window : windows)
+        if (window->other == other)
             return window;
     return nullptr;
 }
@@ -109,26 +117,40 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
     if (clientWidth < 1 || clientHeight < 1)
         return nullptr;
 
-    // A pop-up made while the display mode is switched, and as large as that mode, is the
-    // full-screen window: it takes the mode when it is shown.
-    SDL_DisplayMode mode;
-    const bool fullScreen = !framed(style) && switchedDisplayMode(mode) && width == mode.w &&
-                            height == mode.h;
+    SDL_Window *sdl = nullptr;
+    HWND other = nullptr;
+    if (style & WS_CHILD) {
+        // Children are made only in windows of other programs, which they fill.
+        if (!isOtherWindow(parent))
+            return nullptr;
+        requestWindowPixelFormat();
+        sdl = drawOnOtherWindow(parent);
+        if (!sdl)
+            return nullptr;
+        other = parent;
+        SDL_GetWindowSize(sdl, &clientWidth, &clientHeight);
+    } else {
+        // A pop-up made while the display mode is switched, and as large as that mode, is the
+        // full-screen window: it takes the mode when it is shown.
+        SDL_DisplayMode mode;
+        const bool fullScreen = !framed(style) && switchedDisplayMode(mode) && width == mode.w &&
+                                height == mode.h;
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    flags |= framed(style) ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS;
-    if (exStyle & WS_EX_TOPMOST)
-        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    requestWindowPixelFormat();
-    SDL_Window *sdl = SDL_CreateWindow(title, x, y, clientWidth, clientHeight, flags);
-    if (!sdl)
-        return nullptr;
-    if (fullScreen) {
-        SDL_SetWindowDisplayMode(sdl, &mode);
-        SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+        flags |= framed(style) ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS;
+        if (exStyle & WS_EX_TOPMOST)
+            flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+        requestWindowPixelFormat();
+        sdl = SDL_CreateWindow(title, x, y, clientWidth, clientHeight, flags);
+        if (!sdl)
+            return nullptr;
+        if (fullScreen) {
+            SDL_SetWindowDisplayMode(sdl, &mode);
+            SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN);
+        }
     }
 
-    HWND window = new HWND__{sdl, windowClass->procedure, className, style, exStyle, 0, {}};
+    HWND window = new HWND__{sdl, windowClass->procedure, className, style, exStyle, 0, {}, other};
     window->dc.window = window;
     windows.push_back(window);
 
@@ -154,7 +176,10 @@ BOOL DestroyWindow(HWND window)
     sendMessage(window, WM_NCDESTROY, 0, 0);
     windows.erase(std::find(windows.begin(), windows.end(), window));
     forgetMessagesOf(window);
-    SDL_DestroyWindow(window->sdl);
+    if (window->other)
+        stopDrawingOnOtherWindow(window->sdl, window->other);
+    else
+        SDL_DestroyWindow(window->sdl);
     delete window;
     return TRUE;
 }
@@ -164,18 +189,21 @@ BOOL ShowWindow(HWND window, int)
     if (!liveWindow(window))
         return FALSE;
     const BOOL wasVisible = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) != 0;
-    SDL_ShowWindow(window->sdl);
-    SDL_RaiseWindow(window->sdl);
+    if (!window->other) {  // another program's window is its owner's to map and raise
+        SDL_ShowWindow(window->sdl);
+        SDL_RaiseWindow(window->sdl);
+    }
     sendMessage(window, WM_SHOWWINDOW, TRUE, 0);
     return wasVisible;
 }
 
 BOOL GetClientRect(HWND window, RECT *rect)
 {
-    if (!liveWindow(window))
-        return FALSE;
     int width = 0, height = 0;
-    SDL_GetWindowSize(window->sdl, &width, &height);
+    if (liveWindow(window))
+        SDL_GetWindowSize(window->sdl, &width, &height);
+    else if (!isOtherWindow(window) || !otherWindowSize(window, width, height))
+        return FALSE;
     *rect = RECT{0, 0, width, height};
     return TRUE;
 }

@@ -67,7 +67,16 @@ bool createWindowGL(GLWindow &window)
     // The client size reshapeGL is told at the end.
     int clientWidth = window.width, clientHeight = window.height;
 
-    if (window.isFullScreen) {
+    if (window.parent) {
+        // A child filling another program's window: no frame, no display mode, no cursor of
+        // its own; it is shown as it is made.
+        style = WS_CHILD | WS_VISIBLE;
+        exStyle = 0;
+        if (!GetClientRect(window.parent, &rect))
+            return false;
+        clientWidth = rect.right - rect.left;
+        clientHeight = rect.bottom - rect.top;
+    } else if (window.isFullScreen) {
         // The display mode changes before the window exists.
         if (changeScreenResolution(window.width, window.height, window.colorBits)) {
             ShowCursor(FALSE);
@@ -88,7 +97,7 @@ bool createWindowGL(GLWindow &window)
     }
 
     window.hWnd = CreateWindowExA(exStyle, window.appInfo->className, window.title, style, 0, 0,
-                                  rect.right - rect.left, rect.bottom - rect.top, nullptr,
+                                  rect.right - rect.left, rect.bottom - rect.top, window.parent,
                                   nullptr, window.appInfo->hInstance, &window);
     if (!window.hWnd)
         return false;

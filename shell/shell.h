@@ -35,6 +35,8 @@ struct GLWindow {
     int colorBits;        // 32: the full-screen mode's depth and the pixel format's colour bits
     int isFullScreen;     // the display mode is switched and the cursor hidden
     int isVisible;        // shown and not minimised: frames are drawn only then
+    HWND parent;          // another program's window that this one fills (a screen saver's
+                          // window or the root window), or null for a window of our own
 };
 
 // Process-wide state of the loops.

@@ -2,9 +2,13 @@
 // and tears them down again; the inner one pumps messages and, whenever none waits, draws.
 #include "shell.h"
 
+#include "command_line.h"
 #include "platform/app_instance.h"
+#include "platform/arguments.h"
 #include "stage/kaleidoscope.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
 int isProgramLooping = 0;
@@ -13,9 +17,80 @@ GLWindow *activeWindow = nullptr;
 
 namespace {
 
+// Set while the program draws into another program's window: a screen saver's screen is not
+// the user's to answer boxes on, so what goes wrong is said on the standard error stream
+// (xscreensaver shows it).
+bool noBoxes = false;
+
 void showError(LPCSTR text)
 {
-    MessageBoxA(nullptr, text, "Error", MB_ICONEXCLAMATION);
+    if (noBoxes)
+        std::fprintf(stderr, PROGRAM_NAME ": %s\n", text);
+    else
+        MessageBoxA(nullptr, text, "Error", MB_ICONEXCLAMATION);
+}
+
+// The window another program gave us to draw into: --window-id's, or for --root the one in
+// $XSCREENSAVER_WINDOW (xscreensaver's), else the root window. Null, after saying why on the
+// standard error stream, when there is no such window.
+HWND windowToDrawInto(const CommandLine &commandLine)
+{
+    unsigned long id = commandLine.windowId;
+    if (commandLine.place == CommandLine::Place::root) {
+        const char *named = std::getenv("XSCREENSAVER_WINDOW");
+        if (!named || !*named)
+            return GetDesktopWindow();
+        if (!parseWindowId(named, id)) {
+            std::fprintf(stderr, PROGRAM_NAME ": XSCREENSAVER_WINDOW is not a window id: '%s'\n", named);
+            return nullptr;
+        }
+    }
+    HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(id));
+    if (!IsWindow(window)) {
+        std::fprintf(stderr, PROGRAM_NAME ": there is no window 0x%lx to draw into\n", id);
+        return nullptr;
+    }
+    return window;
+}
+
+// The answer to the start-up question: the mode of the first window and the nominal size.
+void setStartMode(GLWindow &window, bool fullScreen)
+{
+    window.isFullScreen = fullScreen ? 1 : 0;
+    window.width = fullScreen ? 1024 : 640;
+    window.height = fullScreen ? 768 : 640;
+}
+
+// Draws into another program's window, at that window's size, which is also the nominal size.
+// False, after saying why, when there is no such window.
+bool placeInOtherWindow(GLWindow &window, const CommandLine &commandLine)
+{
+    window.parent = windowToDrawInto(commandLine);
+    RECT client;
+    if (!window.parent)
+        return false;
+    if (!GetClientRect(window.parent, &client)) {
+        std::fprintf(stderr, PROGRAM_NAME ": the window to draw into went away\n");
+        return false;
+    }
+    window.isFullScreen = 0;
+    window.width = client.right - client.left;
+    window.height = client.bottom - client.top;
+    return true;
+}
+
+// What the command line asks of every stage the program builds: the keys' state from the
+// first frame on.
+void applyStartState(Kaleidoscope &stage, const CommandLine &commandLine)
+{
+    if (commandLine.layout >= 0)
+        stage.selectLayout(commandLine.layout, false);
+    if (commandLine.noMirror)
+        stage.mirrorOff = true;
+#if PROGRAM_HAS_GLOW_TOGGLE
+    if (commandLine.glow)
+        stage.glowOff = false;
+#endif
 }
 
 // A stage for the window just built, sized to its real client area (which for a window is
@@ -55,6 +130,10 @@ void runWindow(GLWindow &window, MSG &message)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
+    const CommandLine commandLine = parseCommandLine(argumentCount(), argumentValues());
+    if (commandLine.action != CommandLine::Action::run)
+        return answerCommandLine(commandLine);
+
     AppInfo appInfo{};
     MSG message{};
     GLWindow window{};
@@ -66,15 +145,23 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     window.appInfo = &appInfo;
     window.title = kWindowTitle;
 
-    if (MessageBoxA(nullptr, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
-                    MB_YESNO | MB_ICONQUESTION) == IDNO) {
-        window.isFullScreen = 0;
-        window.width = 640;
-        window.height = 640;
-    } else {
-        window.isFullScreen = 1;
-        window.width = 1024;
-        window.height = 768;
+    switch (commandLine.place) {
+    case CommandLine::Place::ask:
+        setStartMode(window, MessageBoxA(nullptr, "Would You Like To Run In Fullscreen Mode?",
+                                         "Start FullScreen?", MB_YESNO | MB_ICONQUESTION) != IDNO);
+        break;
+    case CommandLine::Place::window:  // the answer No, given in advance
+        setStartMode(window, false);
+        break;
+    case CommandLine::Place::fullScreen:  // the answer Yes
+        setStartMode(window, true);
+        break;
+    case CommandLine::Place::root:
+    case CommandLine::Place::windowId:
+        if (!placeInOtherWindow(window, commandLine))
+            return 1;
+        noBoxes = true;
+        break;
     }
     window.colorBits = 32;
 
@@ -93,8 +180,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
             break;
         }
         window.stage = buildStage(window);
-        if (window.stage)
+        if (window.stage) {
+            applyStartState(*window.stage, commandLine);
             runWindow(window, message);
+        }
         else
             isProgramLooping = 0;
         destroyWindowGL(window);

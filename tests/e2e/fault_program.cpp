@@ -62,7 +62,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    const int exitCode = runProgram(argv[0]);
+    const int exitCode = runProgram(1, argv);  // the program itself is given no arguments
     const OpenHandles open = openHandles();
     std::printf("open: classes %d windows %d contexts %d\n", open.windowClasses, open.windows,
                 open.glContexts);

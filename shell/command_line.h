@@ -1,0 +1,34 @@
+// The command line, in the GNU manner: long options (xscreensaver's single-dash -root and
+// -window-id too). Without arguments the program asks its start-up question as always.
+#pragma once
+
+#include <string>
+
+struct CommandLine {
+    // What the program does with the line.
+    enum class Action { run, help, version, error };
+    // Where it draws: asks the start-up question, answers it in advance, or draws into a
+    // window of another program (a screen saver's) and asks nothing.
+    enum class Place { ask, window, fullScreen, root, windowId };
+
+    Action action = Action::run;
+    Place place = Place::ask;
+    int layout = -1;               // 0 … 6 from --layout 1 … 7; -1: the stage's own choice
+    bool noMirror = false;         // --no-mirror
+    bool glow = false;             // --glow (discs)
+    unsigned long windowId = 0;    // --window-id
+    std::string error;             // one line naming what is wrong, for Action::error
+};
+
+CommandLine parseCommandLine(int argc, const char *const *argv);
+
+// The usage text of this program, ending in a newline.
+std::string usage();
+
+// Answers a line that does not run the program: the usage on stdout (0), the version on
+// stdout (0), or the error and the usage on stderr (2).
+int answerCommandLine(const CommandLine &commandLine);
+
+// A window id as X names it: decimal or 0x-hex, above 0 and within 32 bits. False for
+// anything else.
+bool parseWindowId(const char *text, unsigned long &id);
