@@ -58,6 +58,7 @@ struct DrawnOn {
     bool told;  // the window of ours on it has been told to close
 };
 std::vector<DrawnOn> drawnOn;
+bool askWhetherGone = false;  // an error may have been about one of them; ask X, outside it
 int (*earlierErrorHandler)(Display *, XErrorEvent *) = nullptr;
 
 DrawnOn *findDrawnOn(unsigned long id)
@@ -72,6 +73,15 @@ int onXError(Display *display, XErrorEvent *error)
 {
     if (DrawnOn *window = findDrawnOn(error->resourceid)) {
         window->gone = true;
+        return 0;
+    }
+    // A window that goes away leaves errors behind it in requests that do not name it: SDL
+    // asks after the parent of a window that has just gone, gets none, and asks about that.
+    // While we draw on another program's window such errors are news that a window went,
+    // which the program outlives; whether it was the one we draw on, X is asked right after.
+    const bool aWindowWent = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (aWindowWent && !drawnOn.empty()) {
+        askWhetherGone = true;
         return 0;
     }
     return earlierErrorHandler ? earlierErrorHandler(display, error) : 0;
@@ -161,6 +171,13 @@ void stopDrawingOnOtherWindow(SDL_Window *sdl, HWND other)
 
 HWND otherWindowGone(const SDL_Event *event)
 {
+    if (askWhetherGone) {
+        askWhetherGone = false;
+        XWindowAttributes attributes;
+        for (DrawnOn &window : drawnOn)
+            if (!window.gone && !attributesOf(window.id, attributes))
+                window.gone = true;
+    }
     if (event && event->type == SDL_SYSWMEVENT && event->syswm.msg->subsystem == SDL_SYSWM_X11 &&
         event->syswm.msg->msg.x11.event.type == DestroyNotify) {
         if (DrawnOn *window = findDrawnOn(event->syswm.msg->msg.x11.event.xdestroywindow.window))
