@@ -96,6 +96,7 @@ CommandLine parseCommandLine(int argc, const char *const *argv)
         std::string value;
         bool hasAttached = false;
         const std::string name = optionName(argv[i], value, hasAttached);
+        const std::string written = std::string(argv[i]).substr(0, std::string(argv[i]).find('='));
         if (name.empty() && std::strncmp(argv[i], "-", 1) != 0)
             return failure(std::string("unexpected argument '") + argv[i] + "'");
         if (name.empty() || !knownOption(name))
@@ -138,10 +139,10 @@ CommandLine parseCommandLine(int argc, const char *const *argv)
         // One place to draw: a window, full screen, or another program's window.
         if (place != commandLine.place) {
             if (commandLine.place != CommandLine::Place::ask)
-                return failure("options '" + placeOption + "' and '" + argv[i] +
+                return failure("options '" + placeOption + "' and '" + written +
                                "' exclude each other");
             commandLine.place = place;
-            placeOption = argv[i];
+            placeOption = written;
         }
     }
     return commandLine;

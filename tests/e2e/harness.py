@@ -131,11 +131,13 @@ class Program:
             extra["KALEIDOSCOPE_TIME"] = str(FIXED_TIME)
         extra.update(env or {})
         # A session of its own, so that the program and anything it starts (SDL shows its
-        # message boxes from a child process) can be ended together.
+        # message boxes from a child process) can be ended together. SIGINT as a terminal
+        # leaves it, whatever the test runner's own parent ignores.
         self.process = subprocess.Popen([*wrapper, path or program_path(name), *args], cwd=self.cwd,
                                         env=server.env(**extra), stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, text=True,
-                                        start_new_session=True)
+                                        start_new_session=True,
+                                        preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
         self.output = None
         self.answered = {}  # caption: how many boxes of that caption were answered
 
@@ -158,13 +160,15 @@ class Program:
                 fields = dict(line.split(" ", 1) for line in f.read().splitlines())
         except FileNotFoundError:
             return {"swaps": 0, "wedge_angle": 0.0, "plane_calls": 0, "mirror_changes": 0,
-                    "viewport": (0, 0, 0, 0), "texture_copies": 0, "first_swap_ms": 0.0}
+                    "viewport": (0, 0, 0, 0), "texture_copies": 0, "first_swap_ms": 0.0,
+                    "screen_saver": 0}
         return {"swaps": int(fields["swaps"]), "wedge_angle": float(fields["wedge_angle"]),
                 "plane_calls": int(fields["plane_calls"]),
                 "mirror_changes": int(fields["mirror_changes"]),
                 "viewport": tuple(int(v) for v in fields["viewport"].split()),
                 "texture_copies": int(fields["texture_copies"]),
-                "first_swap_ms": float(fields["first_swap_ms"])}
+                "first_swap_ms": float(fields["first_swap_ms"]),
+                "screen_saver": int(fields["screen_saver"])}
 
     def swaps(self):
         return self.status()["swaps"]

@@ -10,7 +10,9 @@
 //                             last frame's wedge angle and clip-plane count, the viewport,
 //                             how often the mirroring changed from one frame to the next, how
 //                             many frame copies into a texture (the glow's capture) were made,
-//                             and the monotonic clock's milliseconds at the end of the first swap
+//                             the monotonic clock's milliseconds at the end of the first swap,
+//                             and whether SDL lets the system's screen saver run (1) or keeps
+//                             it off (0)
 //   $KALEIDOSCOPE_SPY/frames  one line per swapped frame: its number, the milliseconds of the
 //                             stage clock's reading for that frame, its wedge angle, the
 //                             milliseconds the program slept on its main thread since the
@@ -101,9 +103,9 @@ void writeStatus()
     const int length = std::snprintf(
         text, sizeof text,
         "swaps %ld\nwedge_angle %.6f\nplane_calls %d\nmirror_changes %ld\nviewport %d %d %d %d\n"
-        "texture_copies %ld\nfirst_swap_ms %.3f\n",
+        "texture_copies %ld\nfirst_swap_ms %.3f\nscreen_saver %d\n",
         swaps, wedgeAngle, planeCallsLastFrame, mirrorChanges, viewport[0], viewport[1],
-        viewport[2], viewport[3], textureCopies, firstSwapMs);
+        viewport[2], viewport[3], textureCopies, firstSwapMs, SDL_IsScreenSaverEnabled() ? 1 : 0);
     const std::string path = folder() + "/status", scratch = path + ".new";
     const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)

@@ -24,14 +24,24 @@ class Installed(EndToEnd):
         subprocess.run(["cmake", "--install", BUILD, "--prefix", self.prefix], check=True,
                        capture_output=True, timeout=120)
 
-    def test_the_prefix_holds_exactly_the_programs_their_entries_and_their_icons(self):
+    def test_the_prefix_holds_exactly_the_programs_their_entries_icons_pages_and_screen_saver_files(self):
         found = sorted(os.path.relpath(os.path.join(folder, name), self.prefix)
                        for folder, _, names in os.walk(self.prefix) for name in names)
         expected = sorted(
             [f"bin/{p}" for p in PROGRAMS] +
             [f"share/applications/{p}.desktop" for p in PROGRAMS] +
-            [f"share/icons/hicolor/{s}x{s}/apps/{p}.png" for p in PROGRAMS for s in (16, 32)])
+            [f"share/icons/hicolor/{s}x{s}/apps/{p}.png" for p in PROGRAMS for s in (16, 32)] +
+            [f"share/man/man6/{p}.6.gz" for p in PROGRAMS] +
+            [f"share/xscreensaver/config/{p}.xml" for p in PROGRAMS] +
+            [f"libexec/xscreensaver/{p}" for p in PROGRAMS] +
+            ["share/doc/discs-clouds/copyright", "share/doc/discs-clouds/changelog.gz"])
         self.assertEqual(found, expected)
+
+        for program in PROGRAMS:
+            # xscreensaver's folder of display modes reaches the program in bin/.
+            link = os.path.join(self.prefix, "libexec", "xscreensaver", program)
+            self.assertEqual(os.readlink(link), f"../../bin/{program}")
+            self.assertTrue(os.path.samefile(link, os.path.join(self.prefix, "bin", program)))
 
         for program in PROGRAMS:
             self.assertTrue(os.access(os.path.join(self.prefix, "bin", program), os.X_OK))

@@ -1,0 +1,137 @@
+// The command line at the parser: what each line asks for, and the one line that names what
+// is wrong with a line that cannot run. (discs' parser: it has --glow.)
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Action = CommandLine::Action;
+using Place = CommandLine::Place;
+
+CommandLine parse(std::initializer_list<const char *> arguments)
+{
+    std::vector<const char *> argv{"discs"};
+    argv.insert(argv.end(), arguments);
+    return parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+struct Runs {
+    std::initializer_list<const char *> arguments;
+    Place place;
+    int layout;
+    bool noMirror;
+    bool glow;
+    unsigned long windowId;
+};
+
+TEST(CommandLine, LinesThatRunGiveThePlaceAndTheStartState)
+{
+    const Runs cases[] = {
+        {{}, Place::ask, -1, false, false, 0},
+        {{"--window"}, Place::window, -1, false, false, 0},
+        {{"--fullscreen"}, Place::fullScreen, -1, false, false, 0},
+        {{"--layout", "1"}, Place::ask, 0, false, false, 0},
+        {{"--layout", "7"}, Place::ask, 6, false, false, 0},
+        {{"--layout=4", "--window"}, Place::window, 3, false, false, 0},
+        {{"--layout", "2", "--layout", "5"}, Place::ask, 4, false, false, 0},  // the last one
+        {{"--no-mirror"}, Place::ask, -1, true, false, 0},
+        {{"--glow", "--fullscreen"}, Place::fullScreen, -1, false, true, 0},
+        {{"--root"}, Place::root, -1, false, false, 0},
+        {{"-root", "--layout", "3"}, Place::root, 2, false, false, 0},
+        {{"--window-id", "4194312"}, Place::windowId, -1, false, false, 4194312},
+        {{"-window-id", "0x400008"}, Place::windowId, -1, false, false, 0x400008},
+        {{"--window-id=0XfFfFfFfF"}, Place::windowId, -1, false, false, 0xFFFFFFFF},
+        {{"--window", "--window"}, Place::window, -1, false, false, 0},
+        {{"--no-mirror", "--"}, Place::ask, -1, true, false, 0},
+    };
+    for (const Runs &c : cases) {
+        std::string line;
+        for (const char *argument : c.arguments)
+            line += std::string(argument) + " ";
+        SCOPED_TRACE(line);
+        const CommandLine commandLine = parse(c.arguments);
+        EXPECT_EQ(commandLine.action, Action::run) << commandLine.error;
+        EXPECT_EQ(commandLine.place, c.place);
+        EXPECT_EQ(commandLine.layout, c.layout);
+        EXPECT_EQ(commandLine.noMirror, c.noMirror);
+        EXPECT_EQ(commandLine.glow, c.glow);
+        EXPECT_EQ(commandLine.windowId, c.windowId);
+    }
+}
+
+TEST(CommandLine, HelpAndVersionCountFromWhereTheyStand)
+{
+    EXPECT_EQ(parse({"--help"}).action, Action::help);
+    EXPECT_EQ(parse({"--version"}).action, Action::version);
+    EXPECT_EQ(parse({"--window", "--version", "--bogus"}).action, Action::version);
+    EXPECT_EQ(parse({"--help", "--version"}).action, Action::help);
+    // What comes before them is read first: a bad line stays bad.
+    EXPECT_EQ(parse({"--layout", "9", "--help"}).action, Action::error);
+    // A single dash is xscreensaver's for -root and -window-id only.
+    EXPECT_EQ(parse({"-help"}).action, Action::error);
+}
+
+struct Fails {
+    std::initializer_list<const char *> arguments;
+    const char *error;
+};
+
+TEST(CommandLine, LinesThatCannotRunNameWhatIsWrongInOneLine)
+{
+    const Fails cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-w"}, "unknown option '-w'"},
+        {{"-"}, "unknown option '-'"},
+        {{"--Window"}, "unknown option '--Window'"},
+        {{"picture.png"}, "unexpected argument 'picture.png'"},
+        {{"--", "--window"}, "unexpected argument '--window'"},
+        {{"--layout"}, "option '--layout' needs a value"},
+        {{"--window-id"}, "option '--window-id' needs a value"},
+        {{"--layout", "0"}, "option '--layout' takes 1 to 7, not '0'"},
+        {{"--layout", "8"}, "option '--layout' takes 1 to 7, not '8'"},
+        {{"--layout", "3x"}, "option '--layout' takes 1 to 7, not '3x'"},
+        {{"--layout", "+3"}, "option '--layout' takes 1 to 7, not '+3'"},
+        {{"--layout="}, "option '--layout' takes 1 to 7, not ''"},
+        {{"--no-mirror=yes"}, "option '--no-mirror' takes no value"},
+        {{"--window", "--fullscreen"}, "options '--window' and '--fullscreen' exclude each other"},
+        {{"--root", "--window-id", "5"}, "options '--root' and '--window-id' exclude each other"},
+        {{"--fullscreen", "-root"}, "options '--fullscreen' and '-root' exclude each other"},
+    };
+    for (const Fails &c : cases) {
+        SCOPED_TRACE(*c.arguments.begin() ? *c.arguments.begin() : "");
+        const CommandLine commandLine = parse(c.arguments);
+        EXPECT_EQ(commandLine.action, Action::error);
+        EXPECT_EQ(commandLine.error, c.error);
+        EXPECT_EQ(commandLine.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(CommandLine, AWindowIdIsDecimalOrHexAboveZeroWithinThirtyTwoBits)
+{
+    const char *const bad[] = {"", "zz", "0", "0x0", "0x", "-5", " 5", "+5", "5 ", "12abc",
+                               "0x100000000", "4294967296", "99999999999999999999999"};
+    for (const char *text : bad) {
+        SCOPED_TRACE(text);
+        unsigned long id = 7;
+        EXPECT_FALSE(parseWindowId(text, id));
+        EXPECT_EQ(id, 7u);  // left alone
+        const CommandLine commandLine = parse({"--window-id", text});
+        EXPECT_EQ(commandLine.action, Action::error);
+        EXPECT_EQ(commandLine.error, std::string("option '--window-id' takes an X window id "
+                                                 "(decimal or 0x-hex), not '") + text + "'");
+    }
+    unsigned long id = 0;
+    EXPECT_TRUE(parseWindowId("0x1e00007", id));
+    EXPECT_EQ(id, 0x1e00007u);
+    EXPECT_TRUE(parseWindowId("31457287", id));
+    EXPECT_EQ(id, 31457287u);
+    EXPECT_TRUE(parseWindowId("4294967295", id));
+    EXPECT_EQ(id, 4294967295u);
+}
+
+} // namespace
