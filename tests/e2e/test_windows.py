@@ -6,7 +6,6 @@ and the exit codes. Needs scripts/build-windows to have built build-windows/ (th
 does) and Wine; skipped where either is missing.
 """
 
-import math
 import os
 import shutil
 import subprocess
@@ -15,6 +14,7 @@ import time
 import unittest
 
 import pngfile
+import symmetry
 from harness import XServer, wait_until
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -31,37 +31,11 @@ def available():
 
 
 def rotation_mismatch(path, degrees):
-    """How unlike the snapshot is to itself turned by `degrees` about its centre: the mean
-    difference of the three channels over a ring of sample points, 0 … 1."""
-    width, height, pixels = pngfile.rgb(path)
-    cx, cy = width / 2, height / 2
-    total = count = 0
-    for radius in range(20, min(width, height) // 2 - 4, 6):
-        for step in range(0, 360, 3):
-            a = math.radians(step)
-            b = math.radians(step + degrees)
-            x1, y1 = int(cx + radius * math.cos(a)), int(cy + radius * math.sin(a))
-            x2, y2 = int(cx + radius * math.cos(b)), int(cy + radius * math.sin(b))
-            p = pixels[3 * (y1 * width + x1):3 * (y1 * width + x1) + 3]
-            q = pixels[3 * (y2 * width + x2):3 * (y2 * width + x2) + 3]
-            total += sum(abs(u - v) for u, v in zip(p, q)) / (3 * 255)
-            count += 1
-    return total / count
+    return symmetry.rotation_mismatch(*pngfile.rgb(path), degrees)
 
 
 def mirror_mismatch(path):
-    """How unlike the snapshot is to its mirror image about the vertical line through its
-    centre, which is always the edge of a wedge: 0 … 1."""
-    width, height, pixels = pngfile.rgb(path)
-    centre = width // 2
-    even = 1 if width % 2 == 0 else 0
-    total = count = 0
-    for y in range(0, height, 4):
-        for d in range(1, centre - 1, 4):
-            left, right = 3 * (y * width + centre - d), 3 * (y * width + centre + d - even)
-            total += sum(abs(pixels[left + c] - pixels[right + c]) for c in range(3)) / (3 * 255)
-            count += 1
-    return total / count
+    return symmetry.mirror_mismatch(*pngfile.rgb(path))
 
 
 class WineCase(unittest.TestCase):

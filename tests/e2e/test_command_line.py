@@ -1,0 +1,184 @@
+"""The command line end to end: the answers that need no display, the start-up question
+answered in advance, the keys' state from the first frame, and the termination signals in
+every place a program draws."""
+
+import os
+import re
+import signal
+import subprocess
+import time
+import unittest
+
+from harness import EndToEnd, SANITIZED, program_path, wait_until
+
+# (program, arguments, exit code, what stdout starts with, the first line on stderr)
+ANSWERS = [
+    ("discs", ["--help"], 0, "Usage: discs [OPTION]...\n", None),
+    ("clouds", ["--help"], 0, "Usage: clouds [OPTION]...\n", None),
+    ("discs", ["--version"], 0, "discs 1.0.0\n", None),
+    ("clouds", ["--window", "--version"], 0, "clouds 1.0.0\n", None),
+    ("discs", ["--bogus"], 2, "", "discs: unknown option '--bogus'"),
+    ("clouds", ["--glow"], 2, "", "clouds: unknown option '--glow'"),
+    ("discs", ["--layout"], 2, "", "discs: option '--layout' needs a value"),
+    ("discs", ["--layout", "8"], 2, "", "discs: option '--layout' takes 1 to 7, not '8'"),
+    ("clouds", ["--layout=0"], 2, "", "clouds: option '--layout' takes 1 to 7, not '0'"),
+    ("discs", ["--window-id", "zz"], 2, "",
+     "discs: option '--window-id' takes an X window id (decimal or 0x-hex), not 'zz'"),
+    ("discs", ["--window", "--root"], 2, "", "discs: options '--window' and '--root' exclude each other"),
+    ("clouds", ["snapshot.png"], 2, "", "clouds: unexpected argument 'snapshot.png'"),
+]
+
+
+class Answers(unittest.TestCase):
+    def test_help_version_and_bad_lines_are_answered_without_a_display(self):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        for name, args, code, out, err in ANSWERS:
+            with self.subTest(program=name, args=args):
+                run = subprocess.run([program_path(name), *args], env=env, capture_output=True,
+                                     text=True, timeout=30)
+                self.assertEqual(run.returncode, code, run.stderr)
+                if code == 0:
+                    self.assertTrue(run.stdout.startswith(out), run.stdout)
+                    self.assertEqual(run.stderr, "")
+                else:
+                    # One line naming the fault, then the usage; nothing on stdout.
+                    self.assertEqual(run.stdout, "")
+                    first, rest = run.stderr.split("\n", 1)
+                    self.assertEqual(first, err)
+                    self.assertTrue(rest.startswith(f"Usage: {name} [OPTION]...\n"), rest)
+        usage = subprocess.run([program_path("discs"), "--help"], capture_output=True, text=True,
+                               timeout=30).stdout
+        for option in ("--window", "--fullscreen", "--layout N", "--no-mirror", "--glow", "--root",
+                       "--window-id ID", "--help", "--version"):
+            self.assertIn(option, usage)
+        self.assertNotIn("--glow", subprocess.run([program_path("clouds"), "--help"],
+                                                  capture_output=True, text=True, timeout=30).stdout)
+
+
+class StartState(EndToEnd):
+    """The start-up question answered in advance, and the keys' state from the first frame."""
+
+    def test_window_asks_nothing_opens_the_632_by_576_window_and_f1_still_toggles(self):
+        run = self.launch("discs", "--window")
+        window = run.main_window()
+        run.wait_for_frames(3)
+        self.assertEqual(run.boxes(), [], "no question")
+        self.assertEqual(self.server.geometry(window)[2:], (632, 576))
+        self.assertEqual(run.status()["viewport"], (0, 0, 632, 576))
+        self.assertEqual(run.status()["screen_saver"], 0, "SDL keeps the screen saver off")
+        # F1 asks for a 640 × 640 full-screen mode, which this screen does not offer.
+        run.keys("F1", window=window)
+        run.answer_box("Error", "Return")
+        self.assertEqual(run.boxes(), [("Error", "Mode Switch Failed.\nRunning In Windowed Mode.")])
+        rebuilt = wait_until(lambda: [w for w in self.server.find_window("PepperCrumb") if w != window],
+                             30, "the rebuilt window")[0]
+        wait_until(lambda: self.server.geometry(rebuilt)[2:] == (640, 640), 30, "a 640 × 640 client")
+        run.keys("Escape", window=rebuilt)
+        self.assertEqual(run.wait_exit(), 0)
+
+    def test_layout_mirroring_and_glow_hold_from_the_first_frame(self):
+        # (program, arguments, the first frame's wedge angle or None for the stage's own
+        # choice, mirrored, the glow in use). The scene may glide to a layout of its own
+        # choosing soon after: only the first frame is the command line's alone.
+        cases = [
+            ("discs", ["--layout", "1"], 36.0, True, False),
+            ("discs", ["--layout=7"], 360 / 22, True, False),
+            ("clouds", ["--layout", "7"], 360 / 22, True, False),
+            ("clouds", ["--layout", "4", "--no-mirror"], 360 / 16, False, False),
+            ("discs", ["--no-mirror"], None, False, False),
+            ("discs", ["--glow", "--layout", "3"], 360 / 14, True, True),
+            ("discs", [], None, True, False),
+        ]
+        for name, args, angle, mirrored, glow in cases:
+            with self.subTest(program=name, args=args):
+                run = self.launch(name, "--window", *args)
+                try:
+                    run.wait_for_frames(5)
+                    first, status = run.frames()[0], run.status()
+                    if angle is not None:
+                        self.assertAlmostEqual(first[2], angle, places=3)
+                    # A mirrored frame clips each wedge on both sides; the spy counts the
+                    # frames whose mirroring differs from the frame before.
+                    self.assertEqual(status["plane_calls"] > 1, mirrored)
+                    self.assertEqual(status["mirror_changes"], 0)
+                    if glow:
+                        self.assertGreaterEqual(status["texture_copies"], status["swaps"] - 1,
+                                                "the glow captures every frame")
+                    else:
+                        self.assertEqual(status["texture_copies"], 0)
+                    run.keys("Escape")
+                    self.assertEqual(run.wait_exit(), 0)
+                finally:
+                    run.close()
+
+
+class FullScreenStart(EndToEnd):
+    screen = "1024x768x24"
+
+    def test_fullscreen_asks_nothing_and_takes_the_1024_by_768_mode(self):
+        run = self.launch("clouds", "--fullscreen")
+        window = run.main_window()
+        run.wait_for_frames(3)
+        self.assertEqual(run.boxes(), [])
+        events = [e for e in run.events() if e[0] in ("fullscreen", "cursor")]
+        self.assertEqual(events, [("cursor", "hidden"), ("fullscreen", "on")])
+        self.assertEqual(run.status()["viewport"], (0, 0, 1024, 768))
+        run.keys("Escape", window=window)
+        self.assertEqual(run.wait_exit(), 0)
+        self.assertEqual(run.events()[-1], ("cursor", "shown"))
+
+
+class Signals(EndToEnd):
+    """SIGTERM and SIGINT end the program with 0, in a window, full screen and in another
+    program's window; after full screen the desktop's mode is back."""
+
+    screen = "1024x768x24"
+
+    def other_window(self):
+        return other_window(self, "200x150+10+10")[1]
+
+    def test_sigterm_and_sigint_end_every_place_with_zero(self):
+        desktop = self.server.screen_size()
+        for place in ("--window", "--fullscreen", "--root", "--window-id"):
+            for sent in (signal.SIGTERM, signal.SIGINT):
+                with self.subTest(place=place, signal=sent.name):
+                    args = [place, str(self.other_window())] if place == "--window-id" else [place]
+                    run = self.launch("discs", *args)
+                    run.wait_for_frames(5)
+                    began = time.monotonic()
+                    run.process.send_signal(sent)
+                    code = run.wait_exit(timeout=10)
+                    took = time.monotonic() - began
+                    self.assertEqual(code, 0, run.output[1])
+                    self.assertEqual(run.output[1], "", "nothing to say")
+                    # Measured well under a second (see the issue's note); the bound here
+                    # leaves room for a busy machine.
+                    self.assertLess(took, 5.0)
+                    full = ("fullscreen", "on") in run.events()
+                    self.assertEqual(full, place == "--fullscreen")
+                    self.assertEqual(self.server.screen_size(), desktop)
+
+
+def other_window(case, geometry):
+    """A small X client of the test's own, xlogo, with a title of its own: its process, and
+    the window its picture is drawn in (the child of its top-level window)."""
+    case.windows_made = getattr(case, "windows_made", 0) + 1
+    title = f"other-window-{case.windows_made}"
+    logo = subprocess.Popen(["xlogo", "-title", title, "-geometry", geometry],
+                            env=case.server.env(), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    case.addCleanup(lambda: (logo.kill(), logo.wait()))
+
+    def drawing_area():
+        for top in case.server.find_window(title):
+            tree = case.server.run(["xwininfo", "-children", "-id", str(top)]).stdout
+            children = re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.M)
+            if children:
+                return int(children[0], 16)
+        return None
+
+    return logo, wait_until(drawing_area, 30, f"the window of {title}")
+
+
+if __name__ == "__main__":
+    unittest.main()
