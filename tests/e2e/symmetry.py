@@ -38,3 +38,18 @@ def mirror_mismatch(width, height, pixels):
 def colours(pixels, step=31):
     """The distinct colours among every step-th pixel."""
     return {pixels[i:i + 3] for i in range(0, len(pixels) - 2, 3 * step)}
+
+
+def least(grab, measure, enough, tries=20):
+    """The least of measure(picture) over pictures from grab(), stopping at one below
+    enough: discs draws into the visible buffer (it keeps its frame), so a screenshot may
+    catch a frame half drawn, which no symmetry holds for."""
+    best = None
+    for _ in range(tries):
+        picture = grab()
+        value = measure(picture)
+        if best is None or value < best[0]:
+            best = (value, picture)
+        if value < enough:
+            break
+    return best

@@ -160,13 +160,15 @@ class Signals(EndToEnd):
 
 
 def other_window(case, geometry):
-    """A small X client of the test's own, xlogo, with a title of its own: its process, and
-    the window its picture is drawn in (the child of its top-level window)."""
+    """A small X client of the test's own, xlogo, with a title of its own: its process (which
+    knows its title), and the window its picture is drawn in (the child of its top-level
+    window)."""
     case.windows_made = getattr(case, "windows_made", 0) + 1
     title = f"other-window-{case.windows_made}"
     logo = subprocess.Popen(["xlogo", "-title", title, "-geometry", geometry],
                             env=case.server.env(), stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
+    logo.title = title
     case.addCleanup(lambda: (logo.kill(), logo.wait()))
 
     def drawing_area():

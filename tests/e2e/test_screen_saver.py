@@ -1,0 +1,303 @@
+"""The programs as screen savers: drawing into another program's window (--window-id), into
+the root window (--root), and as display modes of the real xscreensaver, which runs them only
+for an unprivileged user (here nobody, through setpriv)."""
+
+import os
+import pwd
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+import symmetry
+import xwd
+from harness import EndToEnd, FIXED_TIME, SPY, program_path, wait_until
+from test_command_line import other_window
+
+
+class OtherWindow(EndToEnd):
+    def test_the_picture_fills_that_window_only_follows_its_size_and_ends_with_it(self):
+        logo, area = other_window(self, "300x200+40+30")
+        x, y, width, height = self.server.geometry(area)
+        self.assertEqual((width, height), (300, 200))
+        before = xwd.grab(self.server.display)
+
+        run = self.launch("discs", "--window-id", hex(area))
+        run.wait_for_frames(5)
+        status = run.status()
+        self.assertEqual(status["viewport"], (0, 0, 300, 200), "the stage at the window's size")
+        self.assertEqual(status["screen_saver"], 1, "the system's screen saver left alone")
+        self.assertEqual(run.events(), [], "no box, no cursor, no display mode")
+        self.assertEqual(self.server.find_window("PepperCrumb"), [], "no window of its own")
+
+        after = xwd.grab(self.server.display)
+        self.assertEqual(outside(after, x, y, width, height), outside(before, x, y, width, height),
+                         "nothing drawn outside the window")
+        mirrored, inside = self.window_picture(x, y, width, height)
+        self.assertGreater(len(symmetry.colours(inside.rgb, 7)), 10, "a kaleidoscope in the window")
+        self.assertLess(mirrored, 0.02)
+
+        # Its keys are its owner's: none reaches the program. (Not Escape: xlogo quits on it.)
+        self.server.run(["xdotool", "windowfocus", "--sync", str(area)])
+        self.server.run(["xdotool", "key", "--window", str(area), "p", "m", "s", "1", "F1"])
+        self.server.run(["xdotool", "key", "p", "m", "s", "1", "F1"])
+        run.wait_for_frames(5)
+        self.assertIsNone(run.process.poll(), "still running")
+        self.assertEqual(run.key_presses(), [])
+        self.assertEqual([f for f in os.listdir(run.cwd) if f.startswith("snap_")], [])
+
+        # It follows the window's size.
+        top = self.server.find_window(logo.title)[0]
+        self.server.run(["xdotool", "windowsize", str(top), "420", "260"])
+        wait_until(lambda: run.status()["viewport"] == (0, 0, 420, 260), 30, "the new size")
+        run.wait_for_frames(3)
+        mirrored, _ = self.window_picture(*self.server.geometry(area))
+        self.assertLess(mirrored, 0.02, "the picture centred in the resized window")
+
+        # The window goes, and the program with it: quietly, with 0.
+        logo.kill()
+        self.assertEqual(run.wait_exit(), 0)
+        self.assertEqual(run.output, ("", ""))
+
+    def window_picture(self, x, y, width, height):
+        """The least mirror mismatch of the window's picture over a few screenshots, and
+        that picture."""
+        return symmetry.least(
+            lambda: xwd.grab(self.server.display).crop(x, y, width, height),
+            lambda p: symmetry.mirror_mismatch(p.width, p.height, p.rgb), 0.02)
+
+    def test_a_window_that_is_not_there_is_said_on_stderr_and_ends_with_1(self):
+        missing = "0x1fffff0"
+        cases = [
+            (["--window-id", missing], {}, f"discs: there is no window {missing} to draw into"),
+            (["--root"], {"XSCREENSAVER_WINDOW": missing}, f"discs: there is no window {missing} to draw into"),
+            (["--root"], {"XSCREENSAVER_WINDOW": "zz"}, "discs: XSCREENSAVER_WINDOW is not a window id: 'zz'"),
+        ]
+        for args, env, said in cases:
+            with self.subTest(args=args, env=env):
+                run = self.launch("discs", *args, env=env)
+                self.assertEqual(run.wait_exit(), 1)
+                self.assertEqual(run.output, ("", said + "\n"))
+                self.assertEqual(run.events(), [], "no box")
+
+    def test_root_without_xscreensaver_window_draws_on_the_root_window(self):
+        run = self.launch("clouds", "--root")
+        run.wait_for_frames(5)
+        width, height = self.server.screen_size()
+        self.assertEqual(run.status()["viewport"], (0, 0, width, height))
+        mirrored, screen = symmetry.least(
+            lambda: xwd.grab(self.server.display),
+            lambda p: symmetry.mirror_mismatch(p.width, p.height, p.rgb), 0.02)
+        self.assertGreater(len(symmetry.colours(screen.rgb)), 10)
+        self.assertLess(mirrored, 0.02)
+        run.process.send_signal(signal.SIGTERM)
+        self.assertEqual(run.wait_exit(), 0)
+        self.assertEqual(run.output, ("", ""))
+
+
+def outside(picture, x, y, width, height):
+    """The picture's bytes with the rectangle left out."""
+    rows = []
+    for row in range(picture.height):
+        line = picture.rgb[3 * row * picture.width:3 * (row + 1) * picture.width]
+        if y <= row < y + height:
+            line = line[:3 * x] + line[3 * (x + width):]
+        rows.append(line)
+    return b"".join(rows)
+
+
+NOBODY = pwd.getpwnam("nobody")
+
+
+@unittest.skipUnless(os.getuid() == 0 and shutil.which("xscreensaver") and shutil.which("setpriv"),
+                     "needs root (to become nobody), xscreensaver and setpriv")
+class UnderXScreenSaver(EndToEnd):
+    """xscreensaver refuses to launch display modes as root: it runs as nobody, with a home of
+    its own. The programs and the spy are copied where nobody can run them."""
+
+    PROGRAMS = ("discs", "clouds")
+
+    def setUp(self):
+        super().setUp()
+        self.folder = tempfile.mkdtemp(prefix="screen-saver-")
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+        os.chmod(self.folder, 0o755)
+        self.home = self.own_folder("home")
+        self.spies = {name: self.own_folder(f"spy-{name}") for name in self.PROGRAMS}
+        self.paths = {}
+        for name in self.PROGRAMS:
+            self.paths[name] = shutil.copy(program_path(name), self.folder)
+        spy = shutil.copy(SPY, self.folder)
+        env = self.server.env(HOME=self.home)
+        if "LSAN_OPTIONS" in env:  # the suppressions, where nobody can read them
+            supp = re.search(r"suppressions=([^:]+)", env["LSAN_OPTIONS"]).group(1)
+            env["LSAN_OPTIONS"] = env["LSAN_OPTIONS"].replace(supp, shutil.copy(supp, self.folder))
+        self.env = env
+        lines = [f"GL: env LD_PRELOAD={spy} KALEIDOSCOPE_SPY={self.spies[name]} "
+                 f"KALEIDOSCOPE_TIME={FIXED_TIME} {self.paths[name]} --root"
+                 for name in self.PROGRAMS]
+        with open(os.path.join(self.home, ".xscreensaver"), "w") as f:
+            f.write("mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nsplash: False\n"
+                    "fade: False\nunfade: False\n"
+                    "programs: " + " \\n\\\n  ".join(lines) + " \\n\n")
+        os.chown(os.path.join(self.home, ".xscreensaver"), NOBODY.pw_uid, NOBODY.pw_gid)
+        self.log = open(os.path.join(self.folder, "xscreensaver.log"), "w")
+        self.addCleanup(self.log.close)
+        self.daemon = subprocess.Popen(self.as_nobody("xscreensaver", "-no-splash", "-verbose"),
+                                       env=self.env, cwd=self.home, stdout=self.log,
+                                       stderr=subprocess.STDOUT, start_new_session=True)
+        self.addCleanup(self.stop_daemon)
+        wait_until(lambda: self.command("-time").returncode == 0, 30, "xscreensaver")
+
+    def own_folder(self, name):
+        path = os.path.join(self.folder, name)
+        os.mkdir(path)
+        os.chown(path, NOBODY.pw_uid, NOBODY.pw_gid)
+        return path
+
+    def as_nobody(self, *command):
+        return ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", *command]
+
+    def command(self, *args):
+        return subprocess.run(self.as_nobody("xscreensaver-command", *args), env=self.env,
+                              capture_output=True, text=True, timeout=30)
+
+    def stop_daemon(self):
+        self.command("-exit")
+        try:
+            self.daemon.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            pass
+        try:
+            os.killpg(self.daemon.pid, signal.SIGKILL)  # and whatever it launched
+        except ProcessLookupError:
+            pass
+        self.daemon.wait()
+        for name in self.PROGRAMS:
+            for pid in self.running(name):
+                os.kill(pid, signal.SIGKILL)
+
+    def running(self, name):
+        """Process ids of the copied program that are alive (not zombies)."""
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    argv = f.read().split(b"\0")
+                with open(f"/proc/{pid}/stat") as f:
+                    state = f.read().rsplit(")", 1)[1].split()[0]
+            except OSError:
+                continue
+            if argv[0].decode() == self.paths[name] and state != "Z":
+                found.append(int(pid))
+        return found
+
+    def status(self, name):
+        path = os.path.join(self.spies[name], "status")
+        try:
+            with open(path) as f:
+                return dict(line.split(" ", 1) for line in f.read().splitlines())
+        except FileNotFoundError:
+            return {}
+
+    def frames(self, name):
+        try:
+            with open(os.path.join(self.spies[name], "frames")) as f:
+                return [line.split() for line in f.read().split("\n")[:-1]]
+        except FileNotFoundError:
+            return []
+
+    def activate(self, number, name):
+        """Runs the number-th display mode and waits for its frames; its process id."""
+        for kind in ("status", "frames"):
+            try:
+                os.remove(os.path.join(self.spies[name], kind))
+            except FileNotFoundError:
+                pass
+        self.assertEqual(self.command("-select", str(number)).returncode, 0)
+        pids = wait_until(lambda: self.running(name), 30, f"{name} under xscreensaver")
+        wait_until(lambda: int(self.status(name).get("swaps", 0)) >= 5, 30, f"{name}'s frames")
+        return pids[0]
+
+    def deactivate(self, name):
+        """Ends the display mode; how long our process took to go."""
+        began = time.monotonic()
+        self.assertEqual(self.command("-deactivate").returncode, 0)
+        wait_until(lambda: not self.running(name), 10, f"{name} to end")
+        return time.monotonic() - began
+
+    def test_each_program_runs_on_xscreensavers_window_and_goes_when_it_is_deactivated(self):
+        width, height = self.server.screen_size()
+        for number, name in enumerate(self.PROGRAMS, 1):
+            with self.subTest(program=name):
+                pid = self.activate(number, name)
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    self.assertEqual(f.read().split(b"\0")[:-1], [self.paths[name].encode(), b"--root"])
+                with open(f"/proc/{pid}/environ", "rb") as f:
+                    named = dict(v.split(b"=", 1) for v in f.read().split(b"\0") if b"=" in v)
+                window = int(named[b"XSCREENSAVER_WINDOW"], 16)
+                self.assertEqual(self.server.geometry(window), (0, 0, width, height))
+                self.assertEqual(os.stat(f"/proc/{pid}").st_uid, NOBODY.pw_uid)
+                status = self.status(name)
+                self.assertEqual(status["viewport"], f"0 0 {width} {height}", "filling the screen")
+                self.assertEqual(status["screen_saver"], "1")
+
+                # Frames of the screen, with the wedge angle each was drawn with (a glide of
+                # the scene's own may be running: then another is taken).
+                def grab():
+                    angle = self.frames(name)[-1][2]
+                    screen = xwd.grab(self.server.display)
+                    return screen, angle if self.frames(name)[-1][2] == angle else None
+
+                def mismatch(shot):
+                    screen, angle = shot
+                    if angle is None:
+                        return 1.0
+                    pixels = (screen.width, screen.height, screen.rgb)
+                    return max(symmetry.mirror_mismatch(*pixels),
+                               symmetry.rotation_mismatch(*pixels, 2 * float(angle)))
+
+                worst, (screen, angle) = symmetry.least(grab, mismatch, 0.03)
+                if os.environ.get("KALEIDOSCOPE_TEST_PICTURES"):
+                    screen.save_png(os.path.join(os.environ["KALEIDOSCOPE_TEST_PICTURES"],
+                                                 f"xscreensaver-{name}.png"))
+                self.assertGreater(len(symmetry.colours(screen.rgb)), 10, "many colours")
+                self.assertLess(worst, 0.03, "mirrored about a wedge edge, and the same two "
+                                             "wedges further round")
+                # A wrong turn is no match: the measure tells a symmetric picture apart.
+                pixels = (screen.width, screen.height, screen.rgb)
+                self.assertGreater(symmetry.rotation_mismatch(*pixels, 0.7 * float(angle)),
+                                   worst + 0.01)
+
+                took = self.deactivate(name)
+                self.assertLess(took, 5.0)
+        with open(self.log.name) as f:
+            log = f.read()
+        self.assertNotIn("X Error", log)
+        self.assertNotIn("Sanitizer", log)
+
+    def test_ten_activations_in_a_row_leave_no_process_and_no_connection_behind(self):
+        xvfb = self.server.xvfb.pid
+
+        def connections():
+            return len(os.listdir(f"/proc/{xvfb}/fd"))
+
+        self.activate(1, "discs")
+        self.deactivate("discs")
+        wait_until(lambda: not self.command("-time").returncode, 30, "xscreensaver again")
+        baseline = connections()
+        for _ in range(10):
+            self.activate(1, "discs")
+            self.deactivate("discs")
+        self.assertEqual(self.running("discs"), [])
+        wait_until(lambda: connections() <= baseline, 10,
+                   f"the X server back to {baseline} open files (has {connections()})")
+        with open(self.log.name) as f:
+            self.assertNotIn("X Error", f.read())
+
+
+if __name__ == "__main__":
+    unittest.main()
