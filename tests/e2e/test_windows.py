@@ -66,8 +66,8 @@ class WineCase(unittest.TestCase):
         self.folder = tempfile.mkdtemp(prefix="wine-run-")
         self.addCleanup(shutil.rmtree, self.folder, True)
 
-    def launch(self, name):
-        process = subprocess.Popen(["wine", program(name)], cwd=self.folder,
+    def launch(self, name, *args):
+        process = subprocess.Popen(["wine", program(name), *args], cwd=self.folder,
                                    env=self.wine_env(self.server), stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, start_new_session=True)
 
@@ -155,6 +155,26 @@ class UnderWine(WineCase):
         self.snapshot(rebuilt, 2, size=(640, 640))
         self.keys(rebuilt, "alt+F4")  # closing the window, as its close box does
         self.assertEqual(process.wait(timeout=30), 0)
+
+
+    def test_the_command_line_is_read_on_windows_too(self):
+        # Answers on the standard streams, which Wine hands through.
+        env = self.wine_env(self.server)
+        version = subprocess.run(["wine", program("discs"), "--version"], env=env,
+                                 capture_output=True, text=True, timeout=120)
+        self.assertEqual((version.returncode, version.stdout), (0, "discs 1.0.0\n"))
+        # xscreensaver's options are X's: Windows does not offer them.
+        root = subprocess.run(["wine", program("clouds"), "--root"], env=env,
+                              capture_output=True, text=True, timeout=120)
+        self.assertEqual(root.returncode, 2)
+        self.assertEqual(root.stderr.splitlines()[0], "clouds: unknown option '--root'")
+        # --window answers the question before it is asked.
+        process = self.launch("clouds", "--window", "--layout", "1")
+        window = self.window("PepperCrumb")
+        self.assertEqual(self.server.find_window(QUESTION), [])
+        self.assertEqual(self.server.geometry(window)[2:], (632, 576))
+        self.keys(window, "Escape")
+        self.assertEqual(process.wait(timeout=60), 0)
 
 
 class WhatTheProgramsNeed(unittest.TestCase):
