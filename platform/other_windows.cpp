@@ -48,10 +48,9 @@ bool attributesOf(unsigned long id, XWindowAttributes &attributes)
     return status != 0 && !questionFailed;
 }
 
-// Every other window we ever drew on, and whether it went away. Its DestroyNotify says so, or
-// an X error about it, which comes first when a frame was on its way as it went: such errors
-// are forgiven, and the window of ours on it closes, quietly. Any other X error is SDL's and
-// Xlib's to handle, as it is without this.
+// Every other window we ever drew on, and whether it went away. Its DestroyNotify tells, or
+// X errors do, which come first when a frame was on its way as it went: the window of ours on
+// it then closes, quietly.
 struct DrawnOn {
     unsigned long id;
     bool gone;
@@ -69,18 +68,16 @@ DrawnOn *findDrawnOn(unsigned long id)
     return nullptr;
 }
 
+// While we draw on another program's window, an error about that window, or a bad window or
+// drawable anywhere, is news that a window went, which the program outlives: a window that
+// goes leaves errors behind it in requests that do not name it too (SDL asks after the parent
+// of a window that has just gone, gets none, and asks about that). Whether the one we draw on
+// went, X is asked right after. Any other error is SDL's and Xlib's to handle, as without us.
 int onXError(Display *display, XErrorEvent *error)
 {
-    if (DrawnOn *window = findDrawnOn(error->resourceid)) {
-        window->gone = true;
-        return 0;
-    }
-    // A window that goes away leaves errors behind it in requests that do not name it: SDL
-    // asks after the parent of a window that has just gone, gets none, and asks about that.
-    // While we draw on another program's window such errors are news that a window went,
-    // which the program outlives; whether it was the one we draw on, X is asked right after.
+    const bool aboutOurs = findDrawnOn(error->resourceid) != nullptr;
     const bool aWindowWent = error->error_code == BadWindow || error->error_code == BadDrawable;
-    if (aWindowWent && !drawnOn.empty()) {
+    if (!drawnOn.empty() && (aboutOurs || aWindowWent)) {
         askWhetherGone = true;
         return 0;
     }

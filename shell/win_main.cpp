@@ -66,9 +66,9 @@ void setStartMode(GLWindow &window, bool fullScreen)
 bool placeInOtherWindow(GLWindow &window, const CommandLine &commandLine)
 {
     window.parent = windowToDrawInto(commandLine);
-    RECT client;
     if (!window.parent)
         return false;
+    RECT client;
     if (!GetClientRect(window.parent, &client)) {
         std::fprintf(stderr, PROGRAM_NAME ": the window to draw into went away\n");
         return false;
@@ -94,8 +94,8 @@ void applyStartState(Kaleidoscope &stage, const CommandLine &commandLine)
 }
 
 // A stage for the window just built, sized to its real client area (which for a window is
-// smaller than the nominal size the stage is built with). Null, after a box, when the stage
-// or its scene cannot be allocated.
+// smaller than the nominal size the stage is built with). Null, after saying so, when the
+// stage or its scene cannot be allocated.
 Kaleidoscope *buildStage(GLWindow &window)
 {
     Kaleidoscope *stage = new (std::nothrow) Kaleidoscope(window.width, window.height);
@@ -183,9 +183,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         if (window.stage) {
             applyStartState(*window.stage, commandLine);
             runWindow(window, message);
-        }
-        else
+        } else {
             isProgramLooping = 0;
+        }
         destroyWindowGL(window);
         // The stage goes with its window: its scene's textures went with the context, and the
         // size messages of the next window's creation must not reach it.
