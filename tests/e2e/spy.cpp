@@ -129,6 +129,13 @@ void appendFrame()
     close(fd);
 }
 
+// The spy watches the program alone: what the program starts (the sanitizer's symbolizer,
+// which the spy's instrumented code cannot load into) starts without it.
+__attribute__((constructor)) void leaveChildrenAlone()
+{
+    unsetenv("LD_PRELOAD");
+}
+
 } // namespace
 
 extern "C" {
