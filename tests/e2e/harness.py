@@ -47,13 +47,16 @@ class XServer:
     def __init__(self, screen="1280x1024x24", window_manager=False):
         self.folder = tempfile.mkdtemp(prefix="xserver-")
         display_file = os.path.join(self.folder, "display")
-        with open(display_file, "w") as out:
+        self.log_file = os.path.join(self.folder, "xvfb.log")
+        with open(display_file, "w") as out, open(self.log_file, "w") as log:
             self.xvfb = subprocess.Popen(
                 ["Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"],
-                stdout=out, stderr=subprocess.DEVNULL)
+                stdout=out, stderr=log)
         def display_number():
+            # Xvfb writes the number, then a line break: only then is the number whole.
             with open(display_file) as f:
-                return f.read().strip()
+                text = f.read()
+            return text.strip() if text.endswith("\n") else None
 
         number = wait_until(display_number, 10, "Xvfb")
         self.display = ":" + number
@@ -67,6 +70,13 @@ class XServer:
                 ["openbox", "--sm-disable", "--startup", f"touch {ready}"], env=self.env(),
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             wait_until(lambda: os.path.exists(ready), 10, "openbox")
+
+    def log(self):
+        """What Xvfb said, and whether it still runs: for a failure's message."""
+        with open(self.log_file) as f:
+            said = f.read()
+        state = "running" if self.xvfb.poll() is None else f"ended with {self.xvfb.returncode}"
+        return f"Xvfb {self.display} {state}, said {said!r}"
 
     def env(self, **extra):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": self.display,

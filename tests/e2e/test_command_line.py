@@ -6,6 +6,7 @@ import os
 import re
 import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -165,11 +166,11 @@ def other_window(case, geometry):
     window)."""
     case.windows_made = getattr(case, "windows_made", 0) + 1
     title = f"other-window-{case.windows_made}"
+    said = tempfile.TemporaryFile(mode="w+")
     logo = subprocess.Popen(["xlogo", "-title", title, "-geometry", geometry],
-                            env=case.server.env(), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+                            env=case.server.env(), stdout=said, stderr=subprocess.STDOUT)
     logo.title = title
-    case.addCleanup(lambda: (logo.kill(), logo.wait()))
+    case.addCleanup(lambda: (logo.kill(), logo.wait(), said.close()))
 
     def drawing_area():
         for top in case.server.find_window(title):
@@ -179,7 +180,13 @@ def other_window(case, geometry):
                 return int(children[0], 16)
         return None
 
-    return logo, wait_until(drawing_area, 30, f"the window of {title}")
+    try:
+        return logo, wait_until(drawing_area, 30, f"the window of {title}")
+    except AssertionError:
+        said.seek(0)
+        tree = case.server.run(["xwininfo", "-root", "-tree"]).stdout
+        raise AssertionError(f"no window {title}: xlogo {logo.poll()}, said {said.read()!r}; "
+                             f"the windows: {tree}; {case.server.log()}")
 
 
 if __name__ == "__main__":

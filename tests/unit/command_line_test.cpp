@@ -41,11 +41,13 @@ TEST(CommandLine, LinesThatRunGiveThePlaceAndTheStartState)
         {{"--layout", "2", "--layout", "5"}, Place::ask, 4, false, false, 0},  // the last one
         {{"--no-mirror"}, Place::ask, -1, true, false, 0},
         {{"--glow", "--fullscreen"}, Place::fullScreen, -1, false, true, 0},
+#ifndef _WIN32  // X windows
         {{"--root"}, Place::root, -1, false, false, 0},
         {{"-root", "--layout", "3"}, Place::root, 2, false, false, 0},
         {{"--window-id", "4194312"}, Place::windowId, -1, false, false, 4194312},
         {{"-window-id", "0x400008"}, Place::windowId, -1, false, false, 0x400008},
         {{"--window-id=0XfFfFfFfF"}, Place::windowId, -1, false, false, 0xFFFFFFFF},
+#endif
         {{"--window", "--window"}, Place::window, -1, false, false, 0},
         {{"--no-mirror", "--"}, Place::ask, -1, true, false, 0},
     };
@@ -91,7 +93,6 @@ TEST(CommandLine, LinesThatCannotRunNameWhatIsWrongInOneLine)
         {{"picture.png"}, "unexpected argument 'picture.png'"},
         {{"--", "--window"}, "unexpected argument '--window'"},
         {{"--layout"}, "option '--layout' needs a value"},
-        {{"--window-id"}, "option '--window-id' needs a value"},
         {{"--layout", "0"}, "option '--layout' takes 1 to 7, not '0'"},
         {{"--layout", "8"}, "option '--layout' takes 1 to 7, not '8'"},
         {{"--layout", "3x"}, "option '--layout' takes 1 to 7, not '3x'"},
@@ -99,8 +100,14 @@ TEST(CommandLine, LinesThatCannotRunNameWhatIsWrongInOneLine)
         {{"--layout="}, "option '--layout' takes 1 to 7, not ''"},
         {{"--no-mirror=yes"}, "option '--no-mirror' takes no value"},
         {{"--window", "--fullscreen"}, "options '--window' and '--fullscreen' exclude each other"},
+#ifdef _WIN32  // X windows are not Windows'
+        {{"--root"}, "unknown option '--root'"},
+        {{"-window-id", "5"}, "unknown option '-window-id'"},
+#else
+        {{"--window-id"}, "option '--window-id' needs a value"},
         {{"--root", "--window-id", "5"}, "options '--root' and '--window-id' exclude each other"},
         {{"--fullscreen", "-root"}, "options '--fullscreen' and '-root' exclude each other"},
+#endif
     };
     for (const Fails &c : cases) {
         SCOPED_TRACE(*c.arguments.begin() ? *c.arguments.begin() : "");
@@ -120,10 +127,12 @@ TEST(CommandLine, AWindowIdIsDecimalOrHexAboveZeroWithinThirtyTwoBits)
         unsigned long id = 7;
         EXPECT_FALSE(parseWindowId(text, id));
         EXPECT_EQ(id, 7u);  // left alone
+#ifndef _WIN32
         const CommandLine commandLine = parse({"--window-id", text});
         EXPECT_EQ(commandLine.action, Action::error);
         EXPECT_EQ(commandLine.error, std::string("option '--window-id' takes an X window id "
                                                  "(decimal or 0x-hex), not '") + text + "'");
+#endif
     }
     unsigned long id = 0;
     EXPECT_TRUE(parseWindowId("0x1e00007", id));
