@@ -49,8 +49,10 @@ class XServer:
         display_file = os.path.join(self.folder, "display")
         self.log_file = os.path.join(self.folder, "xvfb.log")
         with open(display_file, "w") as out, open(self.log_file, "w") as log:
+            # No reset when the last client leaves: a server that resets re-initialises itself,
+            # which on a busy machine takes seconds in which it turns new clients away.
             self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"],
+                ["Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
                 stdout=out, stderr=log)
         def display_number():
             # Xvfb writes the number, then a line break: only then is the number whole.
@@ -60,6 +62,8 @@ class XServer:
 
         number = wait_until(display_number, 10, "Xvfb")
         self.display = ":" + number
+        # Named is not yet serving: on a busy machine the first clients may still be turned away.
+        wait_until(lambda: self.run(["xdpyinfo"]).returncode == 0, 30, "Xvfb to take clients")
         self.window_manager = None
         if window_manager:
             # Openbox names itself on the root window before it takes windows over; a window
