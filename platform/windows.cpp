@@ -34,6 +34,29 @@ std::vector<WindowClass>::iterator findClass(LPCSTR name)
                         [&](const WindowClass &c) { return c.name == name; });
 }
 
+// An SDL window of our own with that client size. A pop-up made while the display mode is
+// switched, and as large as that mode, is the full-screen window: it takes the mode when it is
+// shown.
+SDL_Window *makeOwnWindow(LPCSTR title, DWORD style, DWORD exStyle, int x, int y, int width,
+                          int height, int clientWidth, int clientHeight)
+{
+    SDL_DisplayMode mode;
+    const bool fullScreen = !framed(style) && switchedDisplayMode(mode) && width == mode.w &&
+                            height == mode.h;
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    flags |= framed(style) ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS;
+    if (exStyle & WS_EX_TOPMOST)
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    requestWindowPixelFormat();
+    SDL_Window *sdl = SDL_CreateWindow(title, x, y, clientWidth, clientHeight, flags);
+    if (sdl && fullScreen) {
+        SDL_SetWindowDisplayMode(sdl, &mode);
+        SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN);
+    }
+    return sdl;
+}
+
 } // namespace
 
 HWND liveWindow(HWND window)
@@ -130,24 +153,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         other = parent;
         SDL_GetWindowSize(sdl, &clientWidth, &clientHeight);
     } else {
-        // A pop-up made while the display mode is switched, and as large as that mode, is the
-        // full-screen window: it takes the mode when it is shown.
-        SDL_DisplayMode mode;
-        const bool fullScreen = !framed(style) && switchedDisplayMode(mode) && width == mode.w &&
-                                height == mode.h;
-
-        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-        flags |= framed(style) ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS;
-        if (exStyle & WS_EX_TOPMOST)
-            flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-        requestWindowPixelFormat();
-        sdl = SDL_CreateWindow(title, x, y, clientWidth, clientHeight, flags);
+        sdl = makeOwnWindow(title, style, exStyle, x, y, width, height, clientWidth, clientHeight);
         if (!sdl)
             return nullptr;
-        if (fullScreen) {
-            SDL_SetWindowDisplayMode(sdl, &mode);
-            SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN);
-        }
     }
 
     HWND window = new HWND__{sdl, windowClass->procedure, className, style, exStyle, 0, {}, other};

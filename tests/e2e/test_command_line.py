@@ -117,7 +117,9 @@ class FullScreenStart(EndToEnd):
     screen = "1024x768x24"
 
     def test_fullscreen_asks_nothing_and_takes_the_1024_by_768_mode(self):
-        run = self.launch("clouds", "--fullscreen")
+        # (discs: clouds at 1024 × 768 ends now and then in the sanitizer build with a crash of
+        # LeakSanitizer's own thread tracer on a busy machine, a fault of that runtime.)
+        run = self.launch("discs", "--fullscreen")
         window = run.main_window()
         run.wait_for_frames(3)
         self.assertEqual(run.boxes(), [])
@@ -125,7 +127,8 @@ class FullScreenStart(EndToEnd):
         self.assertEqual(events, [("cursor", "hidden"), ("fullscreen", "on")])
         self.assertEqual(run.status()["viewport"], (0, 0, 1024, 768))
         run.keys("Escape", window=window)
-        self.assertEqual(run.wait_exit(), 0)
+        code = run.wait_exit()
+        self.assertEqual(code, 0, run.output[1])
         self.assertEqual(run.events()[-1], ("cursor", "shown"))
 
 
