@@ -131,31 +131,11 @@ class XServer:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-class Program:
-    """A built program (or, with path, any program file), run under wrapper if one is given."""
+class Spy:
+    """What the spy wrote into its folder about the program it watched."""
 
-    def __init__(self, server, name, args=(), cwd=None, spy=True, env=None, path=None, wrapper=()):
-        self.server = server
-        self.spy_folder = tempfile.mkdtemp(prefix="spy-")
-        self.cwd = cwd or self.spy_folder
-        extra = {"KALEIDOSCOPE_SPY": self.spy_folder}
-        if spy:
-            extra["LD_PRELOAD"] = SPY
-            # The same seed on every run: the scene's pictures do not depend on the time of day.
-            extra["KALEIDOSCOPE_TIME"] = str(FIXED_TIME)
-        extra.update(env or {})
-        # A session of its own, so that the program and anything it starts (SDL shows its
-        # message boxes from a child process) can be ended together. SIGINT as a terminal
-        # leaves it, whatever the test runner's own parent ignores.
-        self.process = subprocess.Popen([*wrapper, path or program_path(name), *args], cwd=self.cwd,
-                                        env=server.env(**extra), stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True,
-                                        start_new_session=True,
-                                        preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
-        self.output = None
-        self.answered = {}  # caption: how many boxes of that caption were answered
-
-    # ---- what the spy saw ----------------------------------------------------------------
+    def __init__(self, folder):
+        self.spy_folder = folder
 
     def events(self):
         try:
@@ -206,6 +186,31 @@ class Program:
     def key_presses(self):
         """(key name, frames swapped before the program took it) of every key press seen."""
         return [(e[1], int(e[2])) for e in self.events() if e[0] == "key"]
+
+
+class Program(Spy):
+    """A built program (or, with path, any program file), run under wrapper if one is given."""
+
+    def __init__(self, server, name, args=(), cwd=None, spy=True, env=None, path=None, wrapper=()):
+        super().__init__(tempfile.mkdtemp(prefix="spy-"))
+        self.server = server
+        self.cwd = cwd or self.spy_folder
+        extra = {"KALEIDOSCOPE_SPY": self.spy_folder}
+        if spy:
+            extra["LD_PRELOAD"] = SPY
+            # The same seed on every run: the scene's pictures do not depend on the time of day.
+            extra["KALEIDOSCOPE_TIME"] = str(FIXED_TIME)
+        extra.update(env or {})
+        # A session of its own, so that the program and anything it starts (SDL shows its
+        # message boxes from a child process) can be ended together. SIGINT as a terminal
+        # leaves it, whatever the test runner's own parent ignores.
+        self.process = subprocess.Popen([*wrapper, path or program_path(name), *args], cwd=self.cwd,
+                                        env=server.env(**extra), stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True,
+                                        start_new_session=True,
+                                        preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+        self.output = None
+        self.answered = {}  # caption: how many boxes of that caption were answered
 
     def wait_for_frames(self, count=5, timeout=30):
         start = self.swaps()

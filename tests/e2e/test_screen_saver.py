@@ -14,7 +14,7 @@ import unittest
 
 import symmetry
 import xwd
-from harness import EndToEnd, FIXED_TIME, SPY, program_path, wait_until
+from harness import EndToEnd, FIXED_TIME, SPY, Spy, program_path, wait_until
 from test_command_line import other_window
 
 
@@ -126,7 +126,7 @@ class UnderXScreenSaver(EndToEnd):
         self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
         os.chmod(self.folder, 0o755)
         self.home = self.own_folder("home")
-        self.spies = {name: self.own_folder(f"spy-{name}") for name in self.PROGRAMS}
+        self.spies = {name: Spy(self.own_folder(f"spy-{name}")) for name in self.PROGRAMS}
         self.paths = {}
         for name in self.PROGRAMS:
             self.paths[name] = shutil.copy(program_path(name), self.folder)
@@ -136,7 +136,7 @@ class UnderXScreenSaver(EndToEnd):
             supp = re.search(r"suppressions=([^:]+)", env["LSAN_OPTIONS"]).group(1)
             env["LSAN_OPTIONS"] = env["LSAN_OPTIONS"].replace(supp, shutil.copy(supp, self.folder))
         self.env = env
-        lines = [f"GL: env LD_PRELOAD={spy} KALEIDOSCOPE_SPY={self.spies[name]} "
+        lines = [f"GL: env LD_PRELOAD={spy} KALEIDOSCOPE_SPY={self.spies[name].spy_folder} "
                  f"KALEIDOSCOPE_TIME={FIXED_TIME} {self.paths[name]} --root"
                  for name in self.PROGRAMS]
         with open(os.path.join(self.home, ".xscreensaver"), "w") as f:
@@ -195,31 +195,16 @@ class UnderXScreenSaver(EndToEnd):
                 found.append(int(pid))
         return found
 
-    def status(self, name):
-        path = os.path.join(self.spies[name], "status")
-        try:
-            with open(path) as f:
-                return dict(line.split(" ", 1) for line in f.read().splitlines())
-        except FileNotFoundError:
-            return {}
-
-    def frames(self, name):
-        try:
-            with open(os.path.join(self.spies[name], "frames")) as f:
-                return [line.split() for line in f.read().split("\n")[:-1]]
-        except FileNotFoundError:
-            return []
-
     def activate(self, number, name):
         """Runs the number-th display mode and waits for its frames; its process id."""
         for kind in ("status", "frames"):
             try:
-                os.remove(os.path.join(self.spies[name], kind))
+                os.remove(os.path.join(self.spies[name].spy_folder, kind))
             except FileNotFoundError:
                 pass
         self.assertEqual(self.command("-select", str(number)).returncode, 0)
         pids = wait_until(lambda: self.running(name), 30, f"{name} under xscreensaver")
-        wait_until(lambda: int(self.status(name).get("swaps", 0)) >= 5, 30, f"{name}'s frames")
+        wait_until(lambda: self.spies[name].swaps() >= 5, 30, f"{name}'s frames")
         return pids[0]
 
     def deactivate(self, name):
@@ -241,16 +226,16 @@ class UnderXScreenSaver(EndToEnd):
                 window = int(named[b"XSCREENSAVER_WINDOW"], 16)
                 self.assertEqual(self.server.geometry(window), (0, 0, width, height))
                 self.assertEqual(os.stat(f"/proc/{pid}").st_uid, NOBODY.pw_uid)
-                status = self.status(name)
-                self.assertEqual(status["viewport"], f"0 0 {width} {height}", "filling the screen")
-                self.assertEqual(status["screen_saver"], "1")
+                status = self.spies[name].status()
+                self.assertEqual(status["viewport"], (0, 0, width, height), "filling the screen")
+                self.assertEqual(status["screen_saver"], 1)
 
                 # Frames of the screen, with the wedge angle each was drawn with (a glide of
                 # the scene's own may be running: then another is taken).
                 def grab():
-                    angle = self.frames(name)[-1][2]
+                    angle = self.spies[name].frames()[-1][2]
                     screen = xwd.grab(self.server.display)
-                    return screen, angle if self.frames(name)[-1][2] == angle else None
+                    return screen, angle if self.spies[name].frames()[-1][2] == angle else None
 
                 def mismatch(shot):
                     screen, angle = shot
@@ -258,7 +243,7 @@ class UnderXScreenSaver(EndToEnd):
                         return 1.0
                     pixels = (screen.width, screen.height, screen.rgb)
                     return max(symmetry.mirror_mismatch(*pixels),
-                               symmetry.rotation_mismatch(*pixels, 2 * float(angle)))
+                               symmetry.rotation_mismatch(*pixels, 2 * angle))
 
                 worst, (screen, angle) = symmetry.least(grab, mismatch, 0.03)
                 if os.environ.get("KALEIDOSCOPE_TEST_PICTURES"):
@@ -269,7 +254,7 @@ class UnderXScreenSaver(EndToEnd):
                                              "wedges further round")
                 # A wrong turn is no match: the measure tells a symmetric picture apart.
                 pixels = (screen.width, screen.height, screen.rgb)
-                self.assertGreater(symmetry.rotation_mismatch(*pixels, 0.7 * float(angle)),
+                self.assertGreater(symmetry.rotation_mismatch(*pixels, 0.7 * angle),
                                    worst + 0.01)
 
                 took = self.deactivate(name)
