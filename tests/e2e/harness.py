@@ -62,7 +62,8 @@ class XServer:
 
         number = wait_until(display_number, 10, "Xvfb")
         self.display = ":" + number
-        # Named is not yet serving: on a busy machine the first clients may still be turned away.
+        # A server that has named its display may still turn its first clients away on a busy
+        # machine: it is ready once one is taken.
         wait_until(lambda: self.run(["xdpyinfo"]).returncode == 0, 30, "Xvfb to take clients")
         self.window_manager = None
         if window_manager:
