@@ -297,3 +297,32 @@ class EndToEnd(unittest.TestCase):
         program = Program(self.server, name, args, **kwargs)
         self.addCleanup(program.close)
         return program
+
+
+def other_window(case, geometry):
+    """A small X client of the test's own, xlogo, with a title of its own: its process (which
+    knows its title), and the window its picture is drawn in (the child of its top-level
+    window)."""
+    case.windows_made = getattr(case, "windows_made", 0) + 1
+    title = f"other-window-{case.windows_made}"
+    said = tempfile.TemporaryFile(mode="w+")
+    logo = subprocess.Popen(["xlogo", "-title", title, "-geometry", geometry],
+                            env=case.server.env(), stdout=said, stderr=subprocess.STDOUT)
+    logo.title = title
+    case.addCleanup(lambda: (logo.kill(), logo.wait(), said.close()))
+
+    def drawing_area():
+        for top in case.server.find_window(title):
+            tree = case.server.run(["xwininfo", "-children", "-id", str(top)]).stdout
+            children = re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.M)
+            if children:
+                return int(children[0], 16)
+        return None
+
+    try:
+        return logo, wait_until(drawing_area, 30, f"the window of {title}")
+    except AssertionError:
+        said.seek(0)
+        tree = case.server.run(["xwininfo", "-root", "-tree"]).stdout
+        raise AssertionError(f"no window {title}: xlogo {logo.poll()}, said {said.read()!r}; "
+                             f"the windows: {tree}; {case.server.log()}")

@@ -3,14 +3,12 @@ answered in advance, the keys' state from the first frame, and the termination s
 every place a program draws."""
 
 import os
-import re
 import signal
 import subprocess
-import tempfile
 import time
 import unittest
 
-from harness import EndToEnd, SANITIZED, program_path, wait_until
+from harness import EndToEnd, other_window, program_path, wait_until
 
 # (program, arguments, exit code, what stdout starts with, the first line on stderr)
 ANSWERS = [
@@ -161,35 +159,6 @@ class Signals(EndToEnd):
                     full = ("fullscreen", "on") in run.events()
                     self.assertEqual(full, place == "--fullscreen")
                     self.assertEqual(self.server.screen_size(), desktop)
-
-
-def other_window(case, geometry):
-    """A small X client of the test's own, xlogo, with a title of its own: its process (which
-    knows its title), and the window its picture is drawn in (the child of its top-level
-    window)."""
-    case.windows_made = getattr(case, "windows_made", 0) + 1
-    title = f"other-window-{case.windows_made}"
-    said = tempfile.TemporaryFile(mode="w+")
-    logo = subprocess.Popen(["xlogo", "-title", title, "-geometry", geometry],
-                            env=case.server.env(), stdout=said, stderr=subprocess.STDOUT)
-    logo.title = title
-    case.addCleanup(lambda: (logo.kill(), logo.wait(), said.close()))
-
-    def drawing_area():
-        for top in case.server.find_window(title):
-            tree = case.server.run(["xwininfo", "-children", "-id", str(top)]).stdout
-            children = re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.M)
-            if children:
-                return int(children[0], 16)
-        return None
-
-    try:
-        return logo, wait_until(drawing_area, 30, f"the window of {title}")
-    except AssertionError:
-        said.seek(0)
-        tree = case.server.run(["xwininfo", "-root", "-tree"]).stdout
-        raise AssertionError(f"no window {title}: xlogo {logo.poll()}, said {said.read()!r}; "
-                             f"the windows: {tree}; {case.server.log()}")
 
 
 if __name__ == "__main__":

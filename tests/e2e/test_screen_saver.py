@@ -14,8 +14,7 @@ import unittest
 
 import symmetry
 import xwd
-from harness import EndToEnd, FIXED_TIME, SPY, Spy, program_path, wait_until
-from test_command_line import other_window
+from harness import EndToEnd, FIXED_TIME, SPY, Spy, other_window, program_path, wait_until
 
 
 class OtherWindow(EndToEnd):
