@@ -1,23 +1,47 @@
 // Snapshots: the viewport read back from OpenGL and written as an 8-bit RGB PNG file, with
-// its name, author and kind in text chunks.
+// its name, author and kind in text chunks. The file is written whole beside its place and
+// then put there, so a snapshot that fails leaves no file behind; what went wrong is said on
+// the standard error stream, and the program goes on.
 #include "stage/kaleidoscope.h"
+
+#include "platform/files.h"
+#include "program_choices.h"
 
 #include <GL/gl.h>
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
 // Snapshots of the whole run, failed ones included: numbers go on across window rebuilds.
 int snapshotCounter = 0;
 
-// The file and the list of rows live in memory that survives a jump back from libpng.
-struct SnapshotFile {
+// What lives across a jump back from libpng: the file being written, the list of rows, and
+// why the write failed.
+struct SnapshotWrite {
     std::FILE *file;
     png_bytep *rows;
+    char why[160];
 };
+
+// libpng's errors end the write; the reason is kept for the one line the snapshot says. A
+// failed write of the library's stdio writer leaves the system's reason in errno.
+[[noreturn]] void keepError(png_structp png, png_const_charp message)
+{
+    auto *write = static_cast<SnapshotWrite *>(png_get_error_ptr(png));
+    std::snprintf(write->why, sizeof write->why, "%s", errno ? std::strerror(errno) : message);
+    png_longjmp(png, 1);
+}
+
+void sayNotSaved(const char *fileName, const char *why)
+{
+    std::fprintf(stderr, PROGRAM_NAME ": snapshot %s not saved: %s\n", fileName, why);
+}
 
 } // namespace
 
@@ -33,44 +57,53 @@ void Kaleidoscope::saveSnapshot()
         return;
     const std::size_t rowBytes = std::size_t(width) * 3;
     auto *pixels = static_cast<unsigned char *>(std::malloc(rowBytes * height));
-    if (!pixels)
+    if (!pixels) {
+        sayNotSaved(fileName, "out of memory");
         return;
+    }
     // Rows packed tightly, bottom row first as OpenGL reads them, from the default read
     // buffer: the back buffer, which holds the frame last drawn.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
 
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    volatile SnapshotWrite write{nullptr, nullptr, ""};
+    auto *record = const_cast<SnapshotWrite *>(&write);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, record, keepError, nullptr);
     if (!png) {
         std::free(pixels);
+        sayNotSaved(fileName, "out of memory");
         return;
     }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
         std::free(pixels);
+        sayNotSaved(fileName, "out of memory");
         return;
     }
 
-    // libpng's default handlers print what went wrong and jump back here. A file half written
-    // stays where it is.
-    volatile SnapshotFile open{nullptr, nullptr};
+    std::string partName, why;
+    std::FILE *file = createFileBeside(fileName, partName, why);
+    if (!file) {
+        png_destroy_write_struct(&png, &info);
+        std::free(pixels);
+        sayNotSaved(fileName, why.c_str());
+        return;
+    }
+    write.file = file;
+
+    // libpng's errors jump back here: the half-written file goes.
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        if (open.file)
-            std::fclose(open.file);
-        std::free(open.rows);
+        std::fclose(write.file);
+        std::remove(partName.c_str());
+        std::free(write.rows);
         std::free(pixels);
+        sayNotSaved(fileName, record->why);
         return;
     }
-
-    open.file = std::fopen(fileName, "wb");
-    if (!open.file) {
-        png_destroy_write_struct(&png, &info);
-        std::free(pixels);
-        return;
-    }
-    png_set_write_fn(png, open.file, nullptr, nullptr);  // libpng's own stdio writer
+    errno = 0;
+    png_set_write_fn(png, file, nullptr, nullptr);  // libpng's own stdio writer
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
 
@@ -88,16 +121,24 @@ void Kaleidoscope::saveSnapshot()
     png_write_info(png, info);  // signature, IHDR, and the text chunks in that order
 
     // The top of the screen is the first row of the file.
-    open.rows = static_cast<png_bytep *>(std::malloc(sizeof(png_bytep) * height));
-    if (!open.rows)
-        png_error(png, "no memory for the list of rows");
+    write.rows = static_cast<png_bytep *>(std::malloc(sizeof(png_bytep) * height));
+    if (!write.rows)
+        png_error(png, "out of memory");
     for (int i = 0; i < height; ++i)
-        open.rows[i] = pixels + std::size_t(height - 1 - i) * rowBytes;
-    png_write_image(png, open.rows);
+        write.rows[i] = pixels + std::size_t(height - 1 - i) * rowBytes;
+    png_write_image(png, write.rows);
     png_write_end(png, info);  // the text went out with the header: IEND only
 
     png_destroy_write_struct(&png, &info);
-    std::fclose(open.file);
-    std::free(open.rows);
+    std::free(write.rows);
     std::free(pixels);
+    // The last bytes reach the file only as it is closed: only a file closed whole takes the
+    // snapshot's name.
+    if (std::fclose(file) != 0) {
+        why = std::strerror(errno);
+    } else if (replaceFile(partName, fileName, why)) {
+        return;
+    }
+    std::remove(partName.c_str());
+    sayNotSaved(fileName, why.c_str());
 }

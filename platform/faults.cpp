@@ -2,6 +2,8 @@
 
 #include "window_records.h"
 
+#include <SDL.h>
+
 namespace {
 
 PlatformFault injected = PlatformFault::none;
@@ -15,7 +17,10 @@ void injectPlatformFault(PlatformFault fault)
 
 bool faultInjected(PlatformFault fault)
 {
-    return injected == fault;
+    if (injected != fault)
+        return false;
+    SDL_SetError("made to fail by a test");
+    return true;
 }
 
 OpenHandles openHandles()

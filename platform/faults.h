@@ -12,10 +12,12 @@ enum class PlatformFault {
     setPixelFormat,     // SetPixelFormat returns FALSE
     createContext,      // wglCreateContext returns null
     makeCurrent,        // wglMakeCurrent with a context returns FALSE
+    messageBox,         // MessageBoxA shows no box and returns 0
 };
 
 // From now on the operation fails, every time.
 void injectPlatformFault(PlatformFault fault);
+// Whether the operation is to fail; when it is, the reason it gives (lastErrorText) says so.
 bool faultInjected(PlatformFault fault);
 
 struct OpenHandles {

@@ -42,8 +42,10 @@ int glContextCount()
 
 HDC GetDC(HWND window)
 {
-    if (faultInjected(PlatformFault::getDC) || !liveWindow(window))
+    if (faultInjected(PlatformFault::getDC))
         return nullptr;
+    if (!liveWindow(window))
+        return failWith<HDC>(nullptr, "no such window");
     return &window->dc;
 }
 
@@ -54,39 +56,45 @@ int ReleaseDC(HWND, HDC)
 
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR *request)
 {
-    if (faultInjected(PlatformFault::choosePixelFormat) || !dc || !request)
+    if (faultInjected(PlatformFault::choosePixelFormat))
         return 0;
+    if (!dc || !request)
+        return failWith(0, "no device context or no request");
     const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
     const bool fits = (request->dwFlags & needed) == needed && request->iPixelType == PFD_TYPE_RGBA &&
                       request->cColorBits <= 32 && request->cDepthBits <= 16 &&
                       request->cStencilBits == 0 && request->cAccumBits == 0 &&
                       request->cAuxBuffers == 0;
-    return fits ? 1 : 0;
+    return fits ? 1 : failWith(0, "no pixel format offers what the request needs");
 }
 
 BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR *)
 {
-    if (faultInjected(PlatformFault::setPixelFormat) || !dc || format != 1 || dc->pixelFormat != 0)
+    if (faultInjected(PlatformFault::setPixelFormat))
         return FALSE;
+    if (!dc || format != 1 || dc->pixelFormat != 0)
+        return failWith<BOOL>(FALSE, "the pixel format is not one offered, or is set already");
     dc->pixelFormat = format;
     return TRUE;
 }
 
 HGLRC wglCreateContext(HDC dc)
 {
-    if (faultInjected(PlatformFault::createContext) || !dc || !liveWindow(dc->window) ||
-        dc->pixelFormat == 0)
+    if (faultInjected(PlatformFault::createContext))
         return nullptr;
+    if (!dc || !liveWindow(dc->window) || dc->pixelFormat == 0)
+        return failWith<HGLRC>(nullptr, "the device context has no pixel format");
     // SDL makes a new context current; Win32 does not, so the old one is put back.
     SDL_Window *previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
     SDL_GLContext context = SDL_GL_CreateContext(dc->window->sdl);
+    const std::string reason = context ? "" : SDL_GetError();
     if (previousContext)
         SDL_GL_MakeCurrent(previousWindow, previousContext);
     else
         SDL_GL_MakeCurrent(dc->window->sdl, nullptr);
     if (!context)
-        return nullptr;
+        return failWith<HGLRC>(nullptr, reason.c_str());
     ++contextCount;
     return new HGLRC__{context};
 }
@@ -97,8 +105,10 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context)
         SDL_GL_MakeCurrent(dc && liveWindow(dc->window) ? dc->window->sdl : nullptr, nullptr);
         return TRUE;
     }
-    if (faultInjected(PlatformFault::makeCurrent) || !dc || !liveWindow(dc->window))
+    if (faultInjected(PlatformFault::makeCurrent))
         return FALSE;
+    if (!dc || !liveWindow(dc->window))
+        return failWith<BOOL>(FALSE, "no such window");
     if (SDL_GL_MakeCurrent(dc->window->sdl, context->context) != 0)
         return FALSE;
     askForSwapInterval(*dc);

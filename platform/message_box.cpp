@@ -1,4 +1,5 @@
 // Message boxes, on SDL's.
+#include "faults.h"
 #include "win32.h"
 
 #include <SDL.h>
@@ -23,7 +24,7 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
     box.numbuttons = askYesNo ? 2 : 1;
     box.buttons = askYesNo ? yesNo : ok;
     int answer = 0;
-    if (SDL_ShowMessageBox(&box, &answer) != 0)
+    if (faultInjected(PlatformFault::messageBox) || SDL_ShowMessageBox(&box, &answer) != 0)
         return 0;
     // Closing the box without a button answers as Escape does.
     return answer >= 0 ? answer : (askYesNo ? IDNO : IDOK);

@@ -133,8 +133,10 @@ SDL_Window *drawOnOtherWindow(HWND other)
     SDL_Window *sdl = SDL_CreateWindowFrom(reinterpret_cast<const void *>(static_cast<UINT_PTR>(id)));
     Display *display = sdl ? displayOf(sdl) : nullptr;
     if (!display) {
-        if (sdl)
+        if (sdl) {
             SDL_DestroyWindow(sdl);
+            SDL_SetError("SDL does not draw on that window through X");
+        }
         return nullptr;
     }
     if (DrawnOn *known = findDrawnOn(id))

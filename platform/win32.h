@@ -237,7 +237,8 @@ BOOL WaitMessage();
 // ---- message boxes (message_box.cpp) -----------------------------------------------------
 
 // A modal box with the caption, the text and Yes/No (MB_YESNO) or OK buttons. Return answers
-// the first button, Escape answers No (or OK). IDYES, IDNO or IDOK; 0 if no box could be shown.
+// the first button, Escape answers No (or OK). IDYES, IDNO or IDOK; 0 if no box could be shown
+// (lastErrorText() says why).
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // ---- display mode and cursor (display.cpp) -----------------------------------------------

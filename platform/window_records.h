@@ -29,6 +29,14 @@ struct HGLRC__ {
     SDL_GLContext context;
 };
 
+// Says why a call fails, for lastErrorText(), and gives back what the call then returns.
+template <typename Result>
+Result failWith(Result result, const char *reason)
+{
+    SDL_SetError("%s", reason);
+    return result;
+}
+
 // The live window with that handle, or null; and the one SDL knows by that id.
 HWND liveWindow(HWND window);
 HWND windowOfSdl(Uint32 sdlWindowId);

@@ -92,10 +92,13 @@ LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 ATOM RegisterClassExA(const WNDCLASSEXA *windowClass)
 {
-    if (faultInjected(PlatformFault::registerClass) || !windowClass ||
-        windowClass->cbSize != sizeof(WNDCLASSEXA) || !windowClass->lpfnWndProc ||
-        !windowClass->lpszClassName || findClass(windowClass->lpszClassName) != classes.end())
+    if (faultInjected(PlatformFault::registerClass))
         return 0;
+    if (!windowClass || windowClass->cbSize != sizeof(WNDCLASSEXA) || !windowClass->lpfnWndProc ||
+        !windowClass->lpszClassName)
+        return failWith<ATOM>(0, "the window class record is malformed");
+    if (findClass(windowClass->lpszClassName) != classes.end())
+        return failWith<ATOM>(0, "a window class of that name is registered already");
     classes.push_back({windowClass->lpszClassName, windowClass->style, windowClass->lpfnWndProc,
                        windowClass->hInstance});
     return static_cast<ATOM>(0xC000 + classes.size());
@@ -129,8 +132,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
                      LPVOID parameter)
 {
     auto windowClass = findClass(className);
-    if (faultInjected(PlatformFault::createWindow) || windowClass == classes.end())
+    if (faultInjected(PlatformFault::createWindow))
         return nullptr;
+    if (windowClass == classes.end())
+        return failWith<HWND>(nullptr, "no window class of that name is registered");
 
     int clientWidth = width, clientHeight = height;
     if (framed(style)) {
@@ -138,14 +143,14 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         clientHeight -= kCaption + kBorder;
     }
     if (clientWidth < 1 || clientHeight < 1)
-        return nullptr;
+        return failWith<HWND>(nullptr, "a window needs a client area of at least one pixel");
 
     SDL_Window *sdl = nullptr;
     HWND other = nullptr;
     if (style & WS_CHILD) {
         // Children are made only in windows of other programs, which they fill.
         if (!isOtherWindow(parent))
-            return nullptr;
+            return failWith<HWND>(nullptr, "a child window needs another program's window as its parent");
         requestWindowPixelFormat();
         sdl = drawOnOtherWindow(parent);
         if (!sdl)
@@ -168,7 +173,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
     if (!sendMessage(window, WM_NCCREATE, 0, createParam) ||
         sendMessage(window, WM_CREATE, 0, createParam) == -1) {
         DestroyWindow(window);
-        return nullptr;
+        return failWith<HWND>(nullptr, "the window procedure refused to create the window");
     }
     sendMessage(window, WM_SIZE, SIZE_RESTORED,
                 MAKELPARAM(static_cast<WORD>(clientWidth), static_cast<WORD>(clientHeight)));

@@ -86,6 +86,7 @@ CommandLine parseCommandLine(int argc, const char *const *argv)
 {
     CommandLine commandLine;
     std::string placeOption;  // the option that chose where to draw, as it was written
+    bool windowIdGiven = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0) {
             // The end of the options; the programs take no other arguments.
@@ -136,8 +137,21 @@ CommandLine parseCommandLine(int argc, const char *const *argv)
                                value + "'");
             place = CommandLine::Place::windowId;
         }
-        // One place to draw: a window, full screen, or another program's window.
-        if (place != commandLine.place) {
+        // One place to draw: a window, full screen, or another program's window. --window-id
+        // wins over --root, in either order: xscreensaver's settings application previews a
+        // mode by adding --window-id to the user's line, which says --root.
+        const bool windowIdOverRoot = (place == CommandLine::Place::windowId &&
+                                       commandLine.place == CommandLine::Place::root) ||
+                                      (place == CommandLine::Place::root &&
+                                       commandLine.place == CommandLine::Place::windowId);
+        if (name == "window-id" && windowIdGiven)
+            return failure("option '" + written + "' is given twice");
+        windowIdGiven = windowIdGiven || name == "window-id";
+        if (windowIdOverRoot) {
+            if (place == CommandLine::Place::windowId)
+                placeOption = written;
+            commandLine.place = CommandLine::Place::windowId;
+        } else if (place != commandLine.place) {
             if (commandLine.place != CommandLine::Place::ask)
                 return failure("options '" + placeOption + "' and '" + written +
                                "' exclude each other");

@@ -32,7 +32,7 @@ bool registerWindowClass(const AppInfo &appInfo)
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<LONG_PTR>(COLOR_INACTIVEBORDER + 1));
     windowClass.lpszClassName = appInfo.className;
     if (RegisterClassExA(&windowClass) == 0) {
-        MessageBoxA(nullptr, "RegisterClassEx Failed!", "Error", MB_ICONEXCLAMATION);
+        showError("RegisterClassEx Failed!");
         return false;
     }
     return true;
@@ -83,8 +83,7 @@ bool createWindowGL(GLWindow &window)
             style = WS_POPUP;
             exStyle = WS_EX_APPWINDOW | WS_EX_TOPMOST;
         } else {
-            MessageBoxA(nullptr, "Mode Switch Failed.\nRunning In Windowed Mode.", "Error",
-                        MB_ICONEXCLAMATION);
+            showError("Mode Switch Failed.\nRunning In Windowed Mode.");
             window.isFullScreen = 0;
             AdjustWindowRectEx(&rect, style, FALSE, exStyle);
         }

@@ -4,6 +4,8 @@
 
 #include "platform/win32.h"
 
+#include <string>
+
 class Kaleidoscope;
 
 // The program's private message: F1 asks for the other display mode.
@@ -58,6 +60,20 @@ bool changeScreenResolution(int width, int height, int bitsPerPixel);
 bool createWindowGL(GLWindow &window);
 bool destroyWindowGL(GLWindow &window);
 void reshapeGL(int width, int height);  // a new client size reaches the stage, if one exists
+
+// Boxes (boxes.cpp). Each has no owner window.
+// MessageBoxA. A box that cannot be shown (MessageBoxA answers 0) is written on the standard
+// error stream instead, caption, text and the platform's reason, and answers 0.
+int showBox(LPCSTR text, LPCSTR caption, UINT style);
+// The "Error" box, with the exclamation icon.
+void showError(LPCSTR text);
+// A failure that ends the program: the "Error" box, and one line on the standard error stream
+// with the reason (for a failed platform call, lastErrorText(), taken before the box is shown).
+void reportFailure(LPCSTR text, const std::string &reason);
+// From now on no box is shown: the program draws into another program's window, whose screen
+// is not the user's to answer boxes on. What a box would say goes to the standard error stream
+// (xscreensaver shows it).
+void showNoBoxes();
 
 // The window procedure and keys (window_proc.cpp).
 LRESULT CALLBACK windowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "platform/app_instance.h"
 #include "platform/arguments.h"
+#include "platform/last_error.h"
 #include "stage/kaleidoscope.h"
 
 #include <cstdio>
@@ -16,19 +17,6 @@ int createFullScreen = 0;
 GLWindow *activeWindow = nullptr;
 
 namespace {
-
-// Set while the program draws into another program's window: a screen saver's screen is not
-// the user's to answer boxes on, so what goes wrong is said on the standard error stream
-// (xscreensaver shows it).
-bool noBoxes = false;
-
-void showError(LPCSTR text)
-{
-    if (noBoxes)
-        std::fprintf(stderr, PROGRAM_NAME ": %s\n", text);
-    else
-        MessageBoxA(nullptr, text, "Error", MB_ICONEXCLAMATION);
-}
 
 // The window another program gave us to draw into: --window-id's, or for --root the one in
 // $XSCREENSAVER_WINDOW (xscreensaver's), else the root window. Null, after saying why on the
@@ -62,17 +50,13 @@ void setStartMode(GLWindow &window, bool fullScreen)
 }
 
 // Draws into another program's window, at that window's size, which is also the nominal size.
-// False, after saying why, when there is no such window.
-bool placeInOtherWindow(GLWindow &window, const CommandLine &commandLine)
+// False when the window has gone already.
+bool placeInOtherWindow(GLWindow &window, HWND parent)
 {
-    window.parent = windowToDrawInto(commandLine);
-    if (!window.parent)
-        return false;
+    window.parent = parent;
     RECT client;
-    if (!GetClientRect(window.parent, &client)) {
-        std::fprintf(stderr, PROGRAM_NAME ": the window to draw into went away\n");
+    if (!GetClientRect(window.parent, &client))
         return false;
-    }
     window.isFullScreen = 0;
     window.width = client.right - client.left;
     window.height = client.bottom - client.top;
@@ -101,7 +85,6 @@ Kaleidoscope *buildStage(GLWindow &window)
     Kaleidoscope *stage = new (std::nothrow) Kaleidoscope(window.width, window.height);
     if (!stage || !stage->scene) {
         delete stage;
-        showError("Not Enough Memory For The Kaleidoscope");
         return nullptr;
     }
     RECT client;
@@ -146,10 +129,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     window.title = kWindowTitle;
 
     switch (commandLine.place) {
-    case CommandLine::Place::ask:
-        setStartMode(window, MessageBoxA(nullptr, "Would You Like To Run In Fullscreen Mode?",
-                                         "Start FullScreen?", MB_YESNO | MB_ICONQUESTION) != IDNO);
+    case CommandLine::Place::ask: {
+        const int answer = showBox("Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
+                                   MB_YESNO | MB_ICONQUESTION);
+        // A question that could not be asked has the safe answer: a window, whose display
+        // mode is the user's own.
+        if (answer == 0)
+            std::fprintf(stderr, PROGRAM_NAME ": the start-up question had no answer: starting in a window\n");
+        setStartMode(window, answer != IDNO && answer != 0);
         break;
+    }
     case CommandLine::Place::window:  // the answer No, given in advance
         setStartMode(window, false);
         break;
@@ -157,25 +146,37 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         setStartMode(window, true);
         break;
     case CommandLine::Place::root:
-    case CommandLine::Place::windowId:
-        if (!placeInOtherWindow(window, commandLine))
+    case CommandLine::Place::windowId: {
+        const HWND parent = windowToDrawInto(commandLine);
+        if (!parent)
             return 1;
-        noBoxes = true;
+        // A window that goes away ends the program quietly, even this early.
+        if (!placeInOtherWindow(window, parent))
+            return 0;
+        showNoBoxes();
         break;
+    }
     }
     window.colorBits = 32;
 
     if (!registerWindowClass(appInfo)) {
-        showError("Error Registering Window Class!");
+        reportFailure("Error Registering Window Class!", lastErrorText());
         return -1;
     }
 
+    // 0 when the user ends the program, 1 when a failure does.
+    int exitCode = 0;
     isProgramLooping = 1;
     createFullScreen = window.isFullScreen;
     do {
         window.isFullScreen = createFullScreen;
         if (!createWindowGL(window)) {
-            showError("Error Creating OpenGL Window");
+            // Another program's window that went away ends the program as it always does:
+            // quietly. Anything else is a failure.
+            if (!window.parent || IsWindow(window.parent)) {
+                reportFailure("Error Creating OpenGL Window", lastErrorText());
+                exitCode = 1;
+            }
             isProgramLooping = 0;
             break;
         }
@@ -184,6 +185,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
             applyStartState(*window.stage, commandLine);
             runWindow(window, message);
         } else {
+            reportFailure("Not Enough Memory For The Kaleidoscope", "out of memory");
+            exitCode = 1;
             isProgramLooping = 0;
         }
         destroyWindowGL(window);
@@ -194,7 +197,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     } while (isProgramLooping);
 
     UnregisterClassA(appInfo.className, instance);
-    return 0;
+    return exitCode;
 }
 
 void terminateApplication(GLWindow &window)

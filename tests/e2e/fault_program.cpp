@@ -42,6 +42,7 @@ int main(int argc, char **argv)
         {"set-pixel-format", PlatformFault::setPixelFormat},
         {"create-context", PlatformFault::createContext},
         {"make-current", PlatformFault::makeCurrent},
+        {"message-box", PlatformFault::messageBox},
     };
     const char *wanted = argc > 1 ? argv[1] : "";
     bool known = false;

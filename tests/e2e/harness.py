@@ -44,7 +44,7 @@ def wait_until(predicate, timeout, what):
 
 
 class XServer:
-    def __init__(self, screen="1280x1024x24", window_manager=False):
+    def __init__(self, screen="1280x1024x24", window_manager=False, options=()):
         self.folder = tempfile.mkdtemp(prefix="xserver-")
         display_file = os.path.join(self.folder, "display")
         self.log_file = os.path.join(self.folder, "xvfb.log")
@@ -52,7 +52,8 @@ class XServer:
             # No reset when the last client leaves: a server that resets re-initialises itself,
             # which on a busy machine takes seconds in which it turns new clients away.
             self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
+                ["Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
+                 *options],
                 stdout=out, stderr=log)
         def display_number():
             # Xvfb writes the number, then a line break: only then is the number whole.
@@ -288,9 +289,10 @@ class EndToEnd(unittest.TestCase):
 
     screen = "1280x1024x24"
     window_manager = False
+    server_options = ()  # more of Xvfb's options
 
     def setUp(self):
-        self.server = XServer(self.screen, self.window_manager)
+        self.server = XServer(self.screen, self.window_manager, self.server_options)
         self.addCleanup(self.server.close)
 
     def launch(self, name="discs", *args, **kwargs):

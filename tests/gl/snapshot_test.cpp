@@ -6,10 +6,15 @@
 #include <GL/gl.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -37,6 +42,20 @@ void paintTopAndBottom()
     glVertex3f(20.0f, 20.0f, 0.0f);
     glVertex3f(-20.0f, 20.0f, 0.0f);
     glEnd();
+}
+
+// The names in a folder, hidden ones too, sorted.
+std::vector<std::string> filesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    DIR *listing = opendir(folder.c_str());
+    while (const dirent *entry = listing ? readdir(listing) : nullptr)
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.push_back(entry->d_name);
+    if (listing)
+        closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool exists(const std::string &path)
@@ -228,7 +247,7 @@ TEST_F(Snapshots, AViewportOfNoAreaWritesNoFileAndStillTakesItsNumber)
     EXPECT_EQ(names, std::vector<std::string>{"snap_256_x_256_2.png"});
 }
 
-TEST_F(Snapshots, WhereNoFileCanBeMadeNothingIsWrittenNothingBreaksAndTheCountGoesOn)
+TEST_F(Snapshots, WhereNoFileCanBeMadeNothingIsWrittenTheReasonIsSaidAndTheCountGoesOn)
 {
     auto stage = makeStage();
     // A folder that is gone: no one, not even root, can make a file in it.
@@ -236,21 +255,104 @@ TEST_F(Snapshots, WhereNoFileCanBeMadeNothingIsWrittenNothingBreaksAndTheCountGo
     ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
     ASSERT_EQ(chdir(gone.c_str()), 0);
     ASSERT_EQ(rmdir(gone.c_str()), 0);
+    testing::internal::CaptureStderr();
     stage->saveSnapshot();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "discs: snapshot snap_256_x_256_1.png not saved: No such file or directory\n");
     ASSERT_EQ(chdir(folder.c_str()), 0);
 
     // A folder standing where the file would go.
     const std::string blocked = snapshot(*stage).substr(folder.size() + 1) + "_2.png";
     EXPECT_TRUE(exists(folder + "/" + blocked)) << "the second snapshot is made";
     ASSERT_EQ(mkdir((folder + "/snap_256_x_256_3.png").c_str(), 0755), 0);
+    testing::internal::CaptureStderr();
     stage->saveSnapshot();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "discs: snapshot snap_256_x_256_3.png not saved: Is a directory\n");
     struct stat info;
     ASSERT_EQ(stat((folder + "/snap_256_x_256_3.png").c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode)) << "the folder is left alone";
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"snap_256_x_256_2.png", "snap_256_x_256_3.png"}))
+        << "nothing left of the write";
 
     stage->saveSnapshot();
     EXPECT_TRUE(exists(folder + "/snap_256_x_256_4.png")) << "and the count went on";
     EXPECT_FALSE(exists(folder + "/snap_256_x_256_1.png"));
+}
+
+// Fills the back buffer with bytes that do not compress, so that a file of it is larger than
+// the standard I/O's buffer and its writes fail while libpng is still writing.
+void paintNoise(int width, int height)
+{
+    std::vector<unsigned char> noise(std::size_t(width) * height * 3);
+    std::uint32_t state = 12345;
+    for (unsigned char &byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<unsigned char>(state >> 24);
+    }
+    // From the bottom-left corner of the viewport.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glRasterPos2f(-1.0f, -1.0f);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glDrawPixels(width, height, GL_RGB, GL_UNSIGNED_BYTE, noise.data());
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+TEST_F(Snapshots, AWriteThatFailsPartWayLeavesNoFileSaysWhyAndTheNextSnapshotIsWhole)
+{
+    // Files may grow to a limit of the process's (RLIMIT_FSIZE): beyond it a write fails as
+    // on a full disk. Without the signal, which would end the process, the write says EFBIG.
+    // (The limit holds for the file that catches the test's stderr too: keep it above a line.)
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previousLimit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    const struct {
+        const char *what;
+        rlim_t limit;  // bytes
+        bool noise;    // a picture larger than the standard I/O's buffer
+    } cases[] = {
+        {"the last bytes fail as the file is closed", 100, false},
+        {"a write fails while libpng writes", 8192, true},
+    };
+    auto stage = makeStage();
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!stage->mirrorOff)
+            stage->toggleMirror();
+        stage->renderFrame(kMirrorRequested);
+        if (c.noise)
+            paintNoise(stage->width, stage->height);
+        rlimit limit = previousLimit;
+        limit.rlim_cur = c.limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        testing::internal::CaptureStderr();
+        stage->saveSnapshot();
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+        ++number;
+        EXPECT_EQ(said, "discs: snapshot snap_256_x_256_" + std::to_string(number) +
+                            ".png not saved: File too large\n");
+        EXPECT_EQ(filesIn(folder), std::vector<std::string>{}) << "no file, whole or broken";
+
+        // Room again: the next snapshot takes the next number and is whole.
+        stage->saveSnapshot();
+        ++number;
+        const std::string name = "snap_256_x_256_" + std::to_string(number) + ".png";
+        EXPECT_EQ(filesIn(folder), std::vector<std::string>{name});
+        int width = 0, height = 0;
+        EXPECT_EQ(decodeRgb(readPng(folder + "/" + name), width, height).size(), 256u * 256u * 3u);
+        std::remove((folder + "/" + name).c_str());
+    }
+    std::signal(SIGXFSZ, previousSignal);
 }
 
 } // namespace

@@ -47,6 +47,12 @@ TEST(CommandLine, LinesThatRunGiveThePlaceAndTheStartState)
         {{"--window-id", "4194312"}, Place::windowId, -1, false, false, 4194312},
         {{"-window-id", "0x400008"}, Place::windowId, -1, false, false, 0x400008},
         {{"--window-id=0XfFfFfFfF"}, Place::windowId, -1, false, false, 0xFFFFFFFF},
+        // xscreensaver's settings application adds --window-id to a line that says --root:
+        // the window id wins, in either order and either spelling.
+        {{"--root", "--layout", "2", "--window-id", "0x400684"}, Place::windowId, 1, false, false, 0x400684},
+        {{"--window-id", "0x400684", "--root"}, Place::windowId, -1, false, false, 0x400684},
+        {{"-root", "-window-id", "77"}, Place::windowId, -1, false, false, 77},
+        {{"-window-id", "77", "-root", "-root"}, Place::windowId, -1, false, false, 77},
 #endif
         {{"--window", "--window"}, Place::window, -1, false, false, 0},
         {{"--no-mirror", "--"}, Place::ask, -1, true, false, 0},
@@ -105,8 +111,14 @@ TEST(CommandLine, LinesThatCannotRunNameWhatIsWrongInOneLine)
         {{"-window-id", "5"}, "unknown option '-window-id'"},
 #else
         {{"--window-id"}, "option '--window-id' needs a value"},
-        {{"--root", "--window-id", "5"}, "options '--root' and '--window-id' exclude each other"},
         {{"--fullscreen", "-root"}, "options '--fullscreen' and '-root' exclude each other"},
+        {{"--window-id", "5", "--window"}, "options '--window-id' and '--window' exclude each other"},
+        {{"--fullscreen", "-window-id", "5"}, "options '--fullscreen' and '-window-id' exclude each other"},
+        {{"--root", "--window-id", "5", "--fullscreen"},
+         "options '--window-id' and '--fullscreen' exclude each other"},
+        {{"--window", "--root", "--window-id", "5"}, "options '--window' and '--root' exclude each other"},
+        {{"--window-id", "5", "--window-id", "6"}, "option '--window-id' is given twice"},
+        {{"-window-id", "5", "--root", "--window-id=5"}, "option '--window-id' is given twice"},
 #endif
     };
     for (const Fails &c : cases) {
