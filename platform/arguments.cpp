@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include <cstring>
+
 namespace {
 
 int count = 0;
@@ -15,6 +17,14 @@ int argumentCount()
 char **argumentValues()
 {
     return values;
+}
+
+const char *programName()
+{
+    if (count < 1 || !values[0])
+        return "";
+    const char *slash = std::strrchr(values[0], '/');
+    return slash ? slash + 1 : values[0];
 }
 
 void keepArguments(int argumentCount, char **argumentValues)

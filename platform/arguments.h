@@ -11,4 +11,6 @@ inline char **argumentValues() { return __argv; }
 int argumentCount();
 char **argumentValues();
 void keepArguments(int count, char **values);
+// The name the program was started by, without its folder: what it calls itself in messages.
+const char *programName();
 #endif

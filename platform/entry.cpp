@@ -26,8 +26,7 @@ int runProgram(int argc, char **argv)
     if (parseCommandLine(argc, argv).action != CommandLine::Action::run)
         return WinMain(reinterpret_cast<HINSTANCE>(&moduleTag), nullptr, commandLine, SW_SHOWNORMAL);
 
-    const char *slash = std::strrchr(argv[0], '/');
-    const char *name = slash ? slash + 1 : argv[0];
+    const char *name = programName();
 
     const char *display = std::getenv("DISPLAY");
     const char *wayland = std::getenv("WAYLAND_DISPLAY");

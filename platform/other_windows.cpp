@@ -1,12 +1,16 @@
 // Windows of other programs, named by their X window ids: the root window, and the window a
 // screen saver daemon (xscreensaver) or a preview gives a display mode to draw on. SDL draws
 // onto such a window through SDL_CreateWindowFrom; this file asks X what SDL does not.
+#include "arguments.h"
 #include "window_records.h"
 
 #include <SDL_syswm.h>
 
 #include <X11/Xlib.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -49,16 +53,20 @@ bool attributesOf(unsigned long id, XWindowAttributes &attributes)
 }
 
 // Every other window we ever drew on, and whether it went away. Its DestroyNotify tells, or
-// X errors do, which come first when a frame was on its way as it went: the window of ours on
-// it then closes, quietly.
+// X errors do, which come first when a request was on its way as it went: the window of ours
+// on it then closes, quietly.
 struct DrawnOn {
     unsigned long id;
     bool gone;
     bool told;  // the window of ours on it has been told to close
 };
 std::vector<DrawnOn> drawnOn;
-bool askWhetherGone = false;  // an error may have been about one of them; ask X, outside it
 int (*earlierErrorHandler)(Display *, XErrorEvent *) = nullptr;
+
+// The X errors since X was last asked whether a window we draw on went: the first of them,
+// and how many. An error handler may not talk to the server, so they are looked at outside it.
+XErrorEvent firstError;
+int errorCount = 0;
 
 DrawnOn *findDrawnOn(unsigned long id)
 {
@@ -68,20 +76,48 @@ DrawnOn *findDrawnOn(unsigned long id)
     return nullptr;
 }
 
-// While we draw on another program's window, an error about that window, or a bad window or
-// drawable anywhere, is news that a window went, which the program outlives: a window that
-// goes leaves errors behind it in requests that do not name it too (SDL asks after the parent
-// of a window that has just gone, gets none, and asks about that). Whether the one we draw on
-// went, X is asked right after. Any other error is SDL's and Xlib's to handle, as without us.
+// While we draw on another program's window (from before SDL takes it on), every X error is
+// kept for a look outside the handler. A window that goes leaves errors behind it in requests
+// that do not name it too (SDL asks after the parent of a window that has just gone, gets
+// none, and asks about that); when no window of ours went, the error is a fault of its own.
 int onXError(Display *display, XErrorEvent *error)
 {
-    const bool aboutOurs = findDrawnOn(error->resourceid) != nullptr;
-    const bool aWindowWent = error->error_code == BadWindow || error->error_code == BadDrawable;
-    if (!drawnOn.empty() && (aboutOurs || aWindowWent)) {
-        askWhetherGone = true;
-        return 0;
+    if (drawnOn.empty())
+        return earlierErrorHandler ? earlierErrorHandler(display, error) : 0;
+    if (errorCount++ == 0)
+        firstError = *error;
+    return 0;
+}
+
+void handleXErrors()
+{
+    const auto earlier = XSetErrorHandler(onXError);
+    if (earlier != onXError)
+        earlierErrorHandler = earlier;
+}
+
+// Asks X which of the windows we draw on are gone, after X errors. An error that no window's
+// going explains ends the program as an X error does, but in one line of ours: status 1.
+void lookAtXErrors()
+{
+    if (errorCount == 0)
+        return;
+    bool someGone = false;
+    XWindowAttributes attributes;
+    for (DrawnOn &window : drawnOn) {
+        if (!window.gone && !attributesOf(window.id, attributes))
+            window.gone = true;
+        someGone = someGone || window.gone;
     }
-    return earlierErrorHandler ? earlierErrorHandler(display, error) : 0;
+    if (!someGone) {
+        char text[128] = "";
+        XGetErrorText(questionConnection(), firstError.error_code, text, sizeof text);
+        std::fprintf(stderr, "%s: X error while drawing on window 0x%lx: %s (request %d.%d)\n",
+                     programName(), drawnOn.back().id, text, firstError.request_code,
+                     firstError.minor_code);
+        std::exit(1);
+    }
+    errorCount = 0;
 }
 
 Display *displayOf(SDL_Window *window)
@@ -126,30 +162,42 @@ bool otherWindowSize(HWND window, int &width, int &height)
 SDL_Window *drawOnOtherWindow(HWND other)
 {
     const unsigned long id = idOf(other);
+    XWindowAttributes attributes;
+    if (!attributesOf(id, attributes))
+        return failWith<SDL_Window *>(nullptr, "the window is gone");
+    if (attributes.c_class == InputOnly)
+        return failWith<SDL_Window *>(nullptr, "the window takes input only: nothing can be drawn into it");
+
+    // Watched from before SDL takes it on: it may go at any moment.
+    if (DrawnOn *known = findDrawnOn(id))
+        *known = DrawnOn{id, false, false};
+    else
+        drawnOn.push_back(DrawnOn{id, false, false});
+    handleXErrors();
+    errorCount = 0;
     // OpenGL on it, through a context for the window's own visual (the legacy path, which
     // xscreensaver's choice of a GL visual is made for).
     SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
     SDL_Window *sdl = SDL_CreateWindowFrom(reinterpret_cast<const void *>(static_cast<UINT_PTR>(id)));
     Display *display = sdl ? displayOf(sdl) : nullptr;
-    if (!display) {
-        if (sdl) {
-            SDL_DestroyWindow(sdl);
-            SDL_SetError("SDL does not draw on that window through X");
-        }
-        return nullptr;
+    if (display) {
+        // Its size changes and its end; nothing that another client may hold alone (button
+        // presses), and no keys: they are its owner's.
+        XSelectInput(display, id, StructureNotifyMask);
+        XSync(display, False);
     }
-    if (DrawnOn *known = findDrawnOn(id))
-        *known = DrawnOn{id, false, false};
-    else
-        drawnOn.push_back(DrawnOn{id, false, false});
-    const auto earlier = XSetErrorHandler(onXError);
-    if (earlier != onXError)
-        earlierErrorHandler = earlier;
-    // Its size changes and its end; nothing that another client may hold alone (button
-    // presses), and no keys: they are its owner's.
-    XSelectInput(display, id, StructureNotifyMask);
-    XSync(display, False);
+    // What went wrong while SDL took it on: the window went, or it cannot be drawn into.
+    const std::string reason = sdl ? "SDL does not draw on that window through X" : SDL_GetError();
+    if (!display || errorCount > 0) {
+        const bool gone = !attributesOf(id, attributes);
+        errorCount = 0;
+        if (sdl)
+            SDL_DestroyWindow(sdl);
+        findDrawnOn(id)->gone = true;
+        findDrawnOn(id)->told = true;
+        return failWith<SDL_Window *>(nullptr, gone ? "the window is gone" : reason.c_str());
+    }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     // We are the screen saver here: the system's stays as the user set it.
     SDL_EnableScreenSaver();
@@ -170,13 +218,7 @@ void stopDrawingOnOtherWindow(SDL_Window *sdl, HWND other)
 
 HWND otherWindowGone(const SDL_Event *event)
 {
-    if (askWhetherGone) {
-        askWhetherGone = false;
-        XWindowAttributes attributes;
-        for (DrawnOn &window : drawnOn)
-            if (!window.gone && !attributesOf(window.id, attributes))
-                window.gone = true;
-    }
+    lookAtXErrors();
     if (event && event->type == SDL_SYSWMEVENT && event->syswm.msg->subsystem == SDL_SYSWM_X11 &&
         event->syswm.msg->msg.x11.event.type == DestroyNotify) {
         if (DrawnOn *window = findDrawnOn(event->syswm.msg->msg.x11.event.xdestroywindow.window))

@@ -20,11 +20,16 @@
 //                             sleep ended (0 without one)
 // With $KALEIDOSCOPE_TIME set, the C runtime's calendar clock reads that many seconds since
 // 1970 for the program's own calls, so that its random generator is seeded alike on every run.
+// With $KALEIDOSCOPE_SPY_DESTROY=<moment>:<X window id>, the spy destroys that window (another
+// program's, which the program is to draw into) once, right before one of the program's calls:
+// "adopt" SDL_CreateWindowFrom, "context" SDL_GL_CreateContext, "current" SDL_GL_MakeCurrent
+// with a context, "frame" the first SDL_GL_SwapWindow.
 #include "support/pin_gl_driver.h"
 
 #include <SDL.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <X11/Xlib.h>
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -34,6 +39,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -129,6 +135,24 @@ void appendFrame()
     close(fd);
 }
 
+// Destroys the window named in $KALEIDOSCOPE_SPY_DESTROY if this is its moment, through a
+// connection of the spy's own, and waits until the server has done it.
+void destroyAt(const char *moment)
+{
+    static bool done = false;
+    const char *wanted = std::getenv("KALEIDOSCOPE_SPY_DESTROY");
+    const char *colon = wanted ? std::strchr(wanted, ':') : nullptr;
+    if (done || !colon || std::string(wanted, colon) != moment)
+        return;
+    done = true;
+    if (Display *display = XOpenDisplay(nullptr)) {
+        XDestroyWindow(display, std::strtoul(colon + 1, nullptr, 0));
+        XSync(display, False);
+        XCloseDisplay(display);
+    }
+    event(std::string("destroyed\t") + moment);
+}
+
 // The spy watches the program alone: what the program starts (the sanitizer's symbolizer,
 // which the spy's instrumented code cannot load into) starts without it.
 __attribute__((constructor)) void leaveChildrenAlone()
@@ -184,8 +208,28 @@ int SDL_SetWindowFullscreen(SDL_Window *window, Uint32 flags)
     return real<int (*)(SDL_Window *, Uint32)>("SDL_SetWindowFullscreen")(window, flags);
 }
 
+SDL_Window *SDL_CreateWindowFrom(const void *data)
+{
+    destroyAt("adopt");
+    return real<SDL_Window *(*)(const void *)>("SDL_CreateWindowFrom")(data);
+}
+
+SDL_GLContext SDL_GL_CreateContext(SDL_Window *window)
+{
+    destroyAt("context");
+    return real<SDL_GLContext (*)(SDL_Window *)>("SDL_GL_CreateContext")(window);
+}
+
+int SDL_GL_MakeCurrent(SDL_Window *window, SDL_GLContext context)
+{
+    if (context)
+        destroyAt("current");
+    return real<int (*)(SDL_Window *, SDL_GLContext)>("SDL_GL_MakeCurrent")(window, context);
+}
+
 void SDL_GL_SwapWindow(SDL_Window *window)
 {
+    destroyAt("frame");
     real<void (*)(SDL_Window *)>("SDL_GL_SwapWindow")(window);
     if (++swaps == 1) {
         firstSwapMs = monotonicMs();

@@ -97,6 +97,80 @@ class OtherWindow(EndToEnd):
         self.assertEqual(run.output, ("", ""))
 
 
+class TestWindow:
+    """A window of the test's own (x_window), plain or input-only, which the test destroys when
+    it chooses."""
+
+    def __init__(self, case, geometry="300x200", input_only=False):
+        args = [program_path("x_window"), *(["--input-only"] if input_only else []), geometry]
+        self.process = subprocess.Popen(args, env=case.server.env(), stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+        case.addCleanup(self.close)
+        self.id = self.process.stdout.readline().strip()
+
+    def destroy(self):
+        self.process.stdin.write("destroy\n")
+        self.process.stdin.flush()
+        self.process.stdout.readline()
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+        self.process.stdin.close()
+        self.process.stdout.close()
+
+
+class ForeignWindows(EndToEnd):
+    """Windows to draw into that are wrong, or go away at any moment: one line of ours on stderr
+    and 1 for a window that cannot be drawn into, a quiet 0 for one that went, and never Xlib's
+    own report of an X error."""
+
+    def ends(self, args, env=None, destroy=None, after=None):
+        """Runs discs on the window; its exit status and stderr."""
+        run = self.launch("discs", *args, env=env)
+        if after is not None:
+            time.sleep(after)
+            destroy()
+        code = run.wait_exit()
+        self.assertNotIn("X Error", run.output[1])
+        self.assertEqual(run.events(), [e for e in run.events() if e[0] == "destroyed"], "no box")
+        return code, run.output[1]
+
+    def test_a_window_that_cannot_be_drawn_into_is_one_line_and_1(self):
+        said = "discs: Error Creating OpenGL Window: the window takes input only: nothing can be drawn into it\n"
+        for place in ("--window-id", "--root"):
+            with self.subTest(place=place):
+                window = TestWindow(self, input_only=True)
+                if place == "--root":
+                    result = self.ends(["--root"], env={"XSCREENSAVER_WINDOW": window.id})
+                else:
+                    result = self.ends(["--window-id", window.id])
+                self.assertEqual(result, (1, said))
+        nobody = "0x1fffff0"
+        self.assertEqual(self.ends(["--window-id", nobody]),
+                         (1, f"discs: there is no window {nobody} to draw into\n"))
+
+    def test_a_window_that_goes_at_any_step_of_taking_it_on_ends_the_program_quietly(self):
+        # The spy destroys it right before the program's call, so each step is met for sure.
+        for _ in range(3):
+            for moment in ("adopt", "context", "current", "frame"):
+                with self.subTest(moment=moment):
+                    window = TestWindow(self)
+                    env = {"KALEIDOSCOPE_SPY_DESTROY": f"{moment}:{window.id}"}
+                    self.assertEqual(self.ends(["--window-id", window.id], env=env), (0, ""))
+
+    def test_a_window_that_goes_soon_after_the_start_ends_the_program_quietly(self):
+        # Gone before the program looked, the window is nobody's: one line and 1. Gone after,
+        # the program ends with 0 and says nothing. Which of the two depends on the machine's
+        # pace; a raw X error or any other end is wrong either way.
+        for _ in range(3):
+            for after in (0, 0.05, 0.2, 1.0):
+                with self.subTest(after=after):
+                    window = TestWindow(self)
+                    result = self.ends(["--window-id", window.id], destroy=window.destroy, after=after)
+                    self.assertIn(result, [(0, ""), (1, f"discs: there is no window {window.id} to draw into\n")])
+
+
 def outside(picture, x, y, width, height):
     """The picture's bytes with the rectangle left out."""
     rows = []
