@@ -1,11 +1,14 @@
 """discs writes snapshots on P, with the glow that S switches on."""
 
 import os
+import pwd
+import shutil
 import subprocess
+import tempfile
 import unittest
 
 import pngfile
-from harness import EndToEnd, wait_until
+from harness import EndToEnd, SPY, program_path, wait_until
 
 
 class Snapshots(EndToEnd):
@@ -49,6 +52,65 @@ class Snapshots(EndToEnd):
 
         discs.keys("Escape", window=window)
         self.assertEqual(discs.wait_exit(), 0)
+
+
+@unittest.skipUnless(os.getuid() == 0 and shutil.which("setpriv"),
+                     "needs root, to mount a small file system and to become nobody")
+class SnapshotsThatCannotBeWritten(EndToEnd):
+    """A folder the user cannot write to, then a full file system: no file, one line on stderr
+    for each, and the program goes on. discs runs as nobody (root may write anywhere), from a
+    folder nobody can read."""
+
+    def setUp(self):
+        super().setUp()
+        self.folder = tempfile.mkdtemp(prefix="snapshots-")
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
+        os.chmod(self.folder, 0o755)
+        self.program = shutil.copy(program_path("discs"), self.folder)
+        self.spy = shutil.copy(SPY, self.folder)
+        self.spy_folder = os.path.join(self.folder, "spy")
+        os.mkdir(self.spy_folder)
+        os.chmod(self.spy_folder, 0o777)
+        # A file system of one page, which the program works in.
+        self.disk = os.path.join(self.folder, "disk")
+        os.mkdir(self.disk)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4k,mode=0555", "tmpfs", self.disk], check=True)
+        self.addCleanup(subprocess.run, ["umount", "-l", self.disk])
+
+    def test_p_says_why_leaves_nothing_and_the_next_p_that_can_write_takes_the_next_number(self):
+        nobody = pwd.getpwnam("nobody")
+        # The spy is preloaded into discs, not into setpriv, which would drop it.
+        discs = self.launch("discs", "--window", path=self.program, cwd=self.disk, spy=False,
+                            wrapper=("setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}",
+                                     "--clear-groups", "env", f"LD_PRELOAD={self.spy}",
+                                     f"KALEIDOSCOPE_SPY={self.spy_folder}"))
+        discs.spy_folder = self.spy_folder
+        window = discs.main_window()
+        discs.wait_for_frames(3)
+
+        def press_p():
+            taken = len(discs.key_presses())
+            discs.keys("p", window=window)
+            wait_until(lambda: len(discs.key_presses()) > taken, 30, "the program to take P")
+            discs.wait_for_frames(2)  # the snapshot is made before the next frame
+
+        press_p()  # the folder is not nobody's to write
+        self.assertEqual(os.listdir(self.disk), [])
+        os.chmod(self.disk, 0o777)
+        press_p()  # a page is too small for the snapshot
+        self.assertEqual(os.listdir(self.disk), [], "no file, whole or broken")
+        subprocess.run(["mount", "-o", "remount,size=16m", self.disk], check=True)
+        press_p()
+        self.assertEqual(os.listdir(self.disk), ["snap_632_x_576_3.png"])
+        path = os.path.join(self.disk, "snap_632_x_576_3.png")
+        check = subprocess.run(["pngcheck", path], capture_output=True, text=True)
+        self.assertEqual(check.returncode, 0, check.stdout)
+        self.assertEqual(os.stat(path).st_uid, nobody.pw_uid)
+
+        discs.keys("Escape", window=window)
+        self.assertEqual(discs.wait_exit(), 0)
+        self.assertEqual(discs.output[1], "discs: snapshot snap_632_x_576_1.png not saved: Permission denied\n"
+                                          "discs: snapshot snap_632_x_576_2.png not saved: No space left on device\n")
 
 
 if __name__ == "__main__":
