@@ -187,7 +187,7 @@ NOBODY = pwd.getpwnam("nobody")
 
 @unittest.skipUnless(os.getuid() == 0 and shutil.which("xscreensaver") and shutil.which("setpriv"),
                      "needs root (to become nobody), xscreensaver and setpriv")
-class UnderXScreenSaver(EndToEnd):
+class AsNobody(EndToEnd):
     """xscreensaver refuses to launch display modes as root: it runs as nobody, with a home of
     its own. The programs and the spy are copied where nobody can run them."""
 
@@ -203,18 +203,23 @@ class UnderXScreenSaver(EndToEnd):
         self.paths = {}
         for name in self.PROGRAMS:
             self.paths[name] = shutil.copy(program_path(name), self.folder)
-        spy = shutil.copy(SPY, self.folder)
+        self.spy = shutil.copy(SPY, self.folder)
         env = self.server.env(HOME=self.home)
         if "LSAN_OPTIONS" in env:  # the suppressions, where nobody can read them
             supp = re.search(r"suppressions=([^:]+)", env["LSAN_OPTIONS"]).group(1)
             env["LSAN_OPTIONS"] = env["LSAN_OPTIONS"].replace(supp, shutil.copy(supp, self.folder))
         self.env = env
-        lines = [f"GL: env LD_PRELOAD={spy} KALEIDOSCOPE_SPY={self.spies[name].spy_folder} "
-                 f"KALEIDOSCOPE_TIME={FIXED_TIME} {self.paths[name]} --root"
-                 for name in self.PROGRAMS]
+
+    def spied(self, name):
+        """The words that run the copied program with the spy."""
+        return (f"env LD_PRELOAD={self.spy} KALEIDOSCOPE_SPY={self.spies[name].spy_folder} "
+                f"KALEIDOSCOPE_TIME={FIXED_TIME} {self.paths[name]}")
+
+    def start_daemon(self, lines, selected=0):
+        """xscreensaver with these display modes, the one numbered selected chosen."""
         with open(os.path.join(self.home, ".xscreensaver"), "w") as f:
-            f.write("mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nsplash: False\n"
-                    "fade: False\nunfade: False\n"
+            f.write(f"mode: one\nselected: {selected}\ntimeout: 0:30:00\nlock: False\n"
+                    "splash: False\nfade: False\nunfade: False\n"
                     "programs: " + " \\n\\\n  ".join(lines) + " \\n\n")
         os.chown(os.path.join(self.home, ".xscreensaver"), NOBODY.pw_uid, NOBODY.pw_gid)
         self.log = open(os.path.join(self.folder, "xscreensaver.log"), "w")
@@ -268,6 +273,22 @@ class UnderXScreenSaver(EndToEnd):
                 found.append(int(pid))
         return found
 
+    @staticmethod
+    def command_line(pid):
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return [word.decode() for word in f.read().split(b"\0")[:-1]]
+
+    @staticmethod
+    def environment(pid):
+        with open(f"/proc/{pid}/environ", "rb") as f:
+            return dict(v.decode().split("=", 1) for v in f.read().split(b"\0") if b"=" in v)
+
+
+class UnderXScreenSaver(AsNobody):
+    def setUp(self):
+        super().setUp()
+        self.start_daemon([f"GL: {self.spied(name)} --root" for name in self.PROGRAMS])
+
     def activate(self, number, name):
         """Runs the number-th display mode and waits for its frames; its process id."""
         for kind in ("status", "frames"):
@@ -292,11 +313,8 @@ class UnderXScreenSaver(EndToEnd):
         for number, name in enumerate(self.PROGRAMS, 1):
             with self.subTest(program=name):
                 pid = self.activate(number, name)
-                with open(f"/proc/{pid}/cmdline", "rb") as f:
-                    self.assertEqual(f.read().split(b"\0")[:-1], [self.paths[name].encode(), b"--root"])
-                with open(f"/proc/{pid}/environ", "rb") as f:
-                    named = dict(v.split(b"=", 1) for v in f.read().split(b"\0") if b"=" in v)
-                window = int(named[b"XSCREENSAVER_WINDOW"], 16)
+                self.assertEqual(self.command_line(pid), [self.paths[name], "--root"])
+                window = int(self.environment(pid)["XSCREENSAVER_WINDOW"], 16)
                 self.assertEqual(self.server.geometry(window), (0, 0, width, height))
                 self.assertEqual(os.stat(f"/proc/{pid}").st_uid, NOBODY.pw_uid)
                 status = self.spies[name].status()
