@@ -238,7 +238,8 @@ BOOL WaitMessage();
 
 // A modal box with the caption, the text and Yes/No (MB_YESNO) or OK buttons. Return answers
 // the first button, Escape answers No (or OK). IDYES, IDNO or IDOK; 0 if no box could be shown
-// (lastErrorText() says why).
+// (lastErrorText() says why). SIGTERM or SIGINT while the box is up closes it and ends the
+// program with 0; the box never outlives the program.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // ---- display mode and cursor (display.cpp) -----------------------------------------------

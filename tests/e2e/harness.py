@@ -85,8 +85,9 @@ class XServer:
         return f"Xvfb {self.display} {state}, said {said!r}"
 
     def env(self, **extra):
+        # No session bus: SDL would start one (dbus-launch) that outlives the program.
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": self.display,
-               "HOME": self.folder}
+               "HOME": self.folder, "DBUS_SESSION_BUS_ADDRESS": "disabled:"}
         # The sanitizer build's settings reach the programs it built.
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:

@@ -161,5 +161,89 @@ class Signals(EndToEnd):
                     self.assertEqual(self.server.screen_size(), desktop)
 
 
+def processes_in_group(group):
+    """The living processes (not zombies) of a process group: a program started in a session
+    of its own and all it started."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if fields[0] != "Z" and int(fields[2]) == group:
+            found.append(int(pid))
+    return found
+
+
+class SignalsWhileABoxIsUp(EndToEnd):
+    """SDL shows a box from a process of its own and waits for it: a termination signal still
+    ends the program at once, with 0, and the box goes with it, however the program ends."""
+
+    # (what brings the box up: program, arguments, the answer to the question first or None;
+    # its caption)
+    BOXES = [
+        ("the start-up question", "discs", [], None, "Start FullScreen?"),
+        ("an error", "discs_with_fault", ["create-window"], "Escape", "Error"),
+        ("the mode-switch warning", "discs", ["--fullscreen"], None, "Error"),  # no 1024 × 768 here
+    ]
+
+    def box_up(self, name, args, caption, answer=None):
+        run = self.launch(name, *args)
+        if answer:
+            run.answer_box("Start FullScreen?", answer)
+        wait_until(lambda: any(box[0] == caption for box in run.boxes()), 30, f"the box {caption!r}")
+        wait_until(lambda: self.server.find_window(caption), 30, f"the box {caption!r} on the screen")
+        wait_until(lambda: len(processes_in_group(run.process.pid)) == 2, 30, "the box's own process")
+        return run
+
+    def test_sigterm_and_sigint_end_the_program_and_its_box(self):
+        for what, name, args, answer, caption in self.BOXES:
+            for sent in (signal.SIGTERM, signal.SIGINT):
+                with self.subTest(box=what, signal=sent.name):
+                    run = self.box_up(name, args, caption, answer)
+                    began = time.monotonic()
+                    run.process.send_signal(sent)
+                    code = run.wait_exit(timeout=10)
+                    took = time.monotonic() - began
+                    self.assertEqual(code, 0, run.output[1])
+                    # Measured well under a second (see the issue's note); the bound here
+                    # leaves room for a busy machine.
+                    self.assertLess(took, 5.0)
+                    wait_until(lambda: not processes_in_group(run.process.pid), 5, "no process of ours")
+                    wait_until(lambda: not self.server.find_window(caption), 5, "no box on the screen")
+
+    def test_a_killed_program_takes_its_box_along(self):
+        for sent in (signal.SIGKILL, signal.SIGHUP):
+            with self.subTest(signal=sent.name):
+                run = self.box_up("discs", [], "Start FullScreen?")
+                run.process.send_signal(sent)
+                self.assertEqual(run.wait_exit(timeout=10), -sent)
+                wait_until(lambda: not processes_in_group(run.process.pid), 5, "no process of ours")
+                wait_until(lambda: not self.server.find_window("Start FullScreen?"), 5,
+                           "no box on the screen")
+
+
+class ABoxThatCannotBeShown(EndToEnd):
+    """An X server with no font but its two built-in ones: SDL cannot draw a box on it, while
+    windows and OpenGL work."""
+
+    server_options = ("-fp", "built-ins")
+
+    def test_the_question_is_said_on_stderr_and_answered_with_a_window(self):
+        run = self.launch("discs")
+        window = run.main_window()
+        run.wait_for_frames(3)
+        self.assertEqual(self.server.geometry(window)[2:], (632, 576), "the window of the answer No")
+        self.assertEqual([e[0] for e in run.events()], ["box", "answer"], "a box tried, no display mode")
+        run.keys("Escape", window=window)
+        self.assertEqual(run.wait_exit(), 0)
+        first, second, rest = run.output[1].split("\n", 2)
+        self.assertTrue(first.startswith("discs: [Start FullScreen?] Would You Like To Run In "
+                                         "Fullscreen Mode? (no box could be shown: "), first)
+        self.assertEqual(second, "discs: the start-up question had no answer: starting in a window")
+        self.assertEqual(rest, "")
+
+
 if __name__ == "__main__":
     unittest.main()
