@@ -1,11 +1,11 @@
 // The command line: options, their values, and the answers that need no window.
 #include "command_line.h"
 
+#include "platform/console.h"
 #include "program_choices.h"
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -196,13 +196,13 @@ int answerCommandLine(const CommandLine &commandLine)
 {
     switch (commandLine.action) {
     case CommandLine::Action::help:
-        std::fputs(usage().c_str(), stdout);
+        writeForUser(Stream::output, usage(), PROGRAM_NAME);
         return 0;
     case CommandLine::Action::version:
-        std::fputs(PROGRAM_NAME " " KALEIDOSCOPE_VERSION "\n", stdout);
+        writeForUser(Stream::output, PROGRAM_NAME " " KALEIDOSCOPE_VERSION "\n", PROGRAM_NAME);
         return 0;
     case CommandLine::Action::error:
-        std::fprintf(stderr, PROGRAM_NAME ": %s\n%s", commandLine.error.c_str(), usage().c_str());
+        writeForUser(Stream::error, PROGRAM_NAME ": " + commandLine.error + "\n" + usage(), PROGRAM_NAME);
         return 2;
     case CommandLine::Action::run:
         break;

@@ -26,7 +26,8 @@ CommandLine parseCommandLine(int argc, const char *const *argv);
 std::string usage();
 
 // Answers a line that does not run the program: the usage on stdout (0), the version on
-// stdout (0), or the error and the usage on stderr (2).
+// stdout (0), or the error and the usage on stderr (2); where a Windows program has no stream
+// to write to, in a box.
 int answerCommandLine(const CommandLine &commandLine);
 
 // A window id as X names it: decimal or 0x-hex, above 0 and within 32 bits. False for

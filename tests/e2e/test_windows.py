@@ -176,6 +176,46 @@ class UnderWine(WineCase):
         self.keys(window, "Escape")
         self.assertEqual(process.wait(timeout=60), 0)
 
+    def test_help_reaches_the_command_prompt_or_else_a_box(self):
+        # A GUI program has no console of its own. From a command prompt its text goes to the
+        # prompt's streams, with Windows' line ends. (Files, not pipes: what Wine starts on the
+        # way may keep a pipe open after the program has ended.)
+        env = self.wine_env(self.server)
+        exe = "Z:" + program("discs").replace("/", "\\")
+        for args, code, stream, first in [
+                (["--help"], 0, "out", "Usage: discs [OPTION]..."),
+                (["--version"], 0, "out", "discs 1.0.0"),
+                (["--bogus"], 2, "err", "discs: unknown option '--bogus'")]:
+            with self.subTest(args=args):
+                with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+                    run = subprocess.run(["wine", "cmd", "/c", exe, *args], env=env, cwd=self.folder,
+                                         stdin=subprocess.DEVNULL, stdout=out, stderr=err, timeout=120)
+                    said = {}
+                    for name, f in (("out", out), ("err", err)):
+                        f.seek(0)
+                        said[name] = f.read().decode()
+                self.assertEqual(run.returncode, code, said)
+                self.assertTrue(said[stream].startswith(first + "\r\n"), said)
+                self.assertEqual(said["err" if stream == "out" else "out"], "")
+
+        # Started with no console and no streams, as Explorer starts it: the text in a box,
+        # whose caption is the program's name; the exit code as from a prompt.
+        process = subprocess.Popen(["wine", "start", "/wait", "/unix", program("discs"), "--help"],
+                                   env=env, cwd=self.folder, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True)
+        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        box = self.window("discs")
+        _, _, width, height = self.server.geometry(box)
+        self.assertGreater(height, 250, "a box as tall as the usage's twenty lines")
+        if os.environ.get("KALEIDOSCOPE_TEST_PICTURES"):
+            import xwd
+            xwd.grab(self.server.display, box).save_png(
+                os.path.join(os.environ["KALEIDOSCOPE_TEST_PICTURES"], "windows-help-box.png"))
+        self.keys(box, "Return")
+        self.assertEqual(process.wait(timeout=60), 0)
+        self.assertEqual(self.server.find_window("PepperCrumb"), [], "it ran nothing else")
+
 
 class WhatTheProgramsNeed(unittest.TestCase):
     @unittest.skipUnless(os.path.exists(program("discs")) and shutil.which("x86_64-w64-mingw32-objdump"),

@@ -112,9 +112,18 @@ class InXScreenSaverSettings(AsNobody):
 
         # Many colours, mirrored: our kaleidoscope, not black, not the application's "No
         # Preview Available" (which is a label where the preview window is then unmapped).
+        # The application may unmap the preview for a moment as its dialog goes: a grab then
+        # waits for it to be shown again.
+        def grab():
+            def shown():
+                try:
+                    return xwd.grab(self.server.display, int(window, 16))
+                except subprocess.CalledProcessError:
+                    return None
+            return wait_until(shown, 30, "the preview window shown")
+
         mirrored, picture = symmetry.least(
-            lambda: xwd.grab(self.server.display, int(window, 16)),
-            lambda p: symmetry.mirror_mismatch(p.width, p.height, p.rgb), 0.02)
+            grab, lambda p: symmetry.mirror_mismatch(p.width, p.height, p.rgb), 0.02)
         if os.environ.get("KALEIDOSCOPE_TEST_PICTURES"):
             picture.save_png(os.path.join(os.environ["KALEIDOSCOPE_TEST_PICTURES"],
                                           f"settings-preview-{name}-{layout}.png"))
