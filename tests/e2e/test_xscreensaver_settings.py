@@ -122,8 +122,10 @@ class InXScreenSaverSettings(AsNobody):
                     return None
             return wait_until(shown, 30, "the preview window shown")
 
+        # discs draws into the visible buffer: on a busy machine most shots catch a frame
+        # half drawn, so more of them are taken than elsewhere.
         mirrored, picture = symmetry.least(
-            grab, lambda p: symmetry.mirror_mismatch(p.width, p.height, p.rgb), 0.02)
+            grab, lambda p: symmetry.mirror_mismatch(p.width, p.height, p.rgb), 0.02, tries=80)
         if os.environ.get("KALEIDOSCOPE_TEST_PICTURES"):
             picture.save_png(os.path.join(os.environ["KALEIDOSCOPE_TEST_PICTURES"],
                                           f"settings-preview-{name}-{layout}.png"))
