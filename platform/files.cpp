@@ -27,18 +27,21 @@ std::string nameBeside(const std::string &path)
     return path.substr(0, start) + "." + path.substr(start) + ".XXXXXX";
 }
 
-} // namespace
-
-std::FILE *createFileBeside(const std::string &path, std::string &name, std::string &why)
-{
-    name = nameBeside(path);
 #ifdef _WIN32
-    if (_mktemp_s(&name[0], name.size() + 1) != 0) {
-        why = std::strerror(errno);
-        return nullptr;
-    }
-    const int fd = _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+// A new file with the pattern's name (its XXXXXX made unique), made here and now: its
+// descriptor, or -1 with errno set.
+int openNewFile(std::string &name)
+{
+    if (_mktemp_s(&name[0], name.size() + 1) != 0)
+        return -1;
+    return _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+
+std::FILE *streamOf(int fd) { return _fdopen(fd, "wb"); }
+void closeDescriptor(int fd) { _close(fd); }
 #else
+int openNewFile(std::string &name)
+{
     const int fd = mkstemp(&name[0]);
     if (fd >= 0) {
         // mkstemp makes a file for its owner alone; ours is a file like any other the user makes.
@@ -46,24 +49,26 @@ std::FILE *createFileBeside(const std::string &path, std::string &name, std::str
         umask(mask);
         fchmod(fd, 0666 & ~mask);
     }
+    return fd;
+}
+
+std::FILE *streamOf(int fd) { return fdopen(fd, "wb"); }
+void closeDescriptor(int fd) { close(fd); }
 #endif
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return nullptr;
-    }
-#ifdef _WIN32
-    std::FILE *file = _fdopen(fd, "wb");
-#else
-    std::FILE *file = fdopen(fd, "wb");
-#endif
+
+} // namespace
+
+std::FILE *createFileBeside(const std::string &path, std::string &name, std::string &why)
+{
+    name = nameBeside(path);
+    const int fd = openNewFile(name);
+    std::FILE *file = fd >= 0 ? streamOf(fd) : nullptr;
     if (!file) {
         why = std::strerror(errno);
-#ifdef _WIN32
-        _close(fd);
-#else
-        close(fd);
-#endif
-        std::remove(name.c_str());
+        if (fd >= 0) {
+            closeDescriptor(fd);
+            std::remove(name.c_str());
+        }
     }
     return file;
 }
