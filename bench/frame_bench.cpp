@@ -1,5 +1,6 @@
 // The frame-cost benchmark of one program: the real stage with the program's real scene, in a
 // real OpenGL window made by the shell through the platform layer.
+// The program is the one the build names in BENCH_PROGRAM (discsProgram or cloudsProgram).
 //
 //   bench_<program> frames <renderer> <width> <height> <layout> <glow> <frames>
 //       renderer: stage (the programs' frame), floor (clear and swap), limit (the same
@@ -16,7 +17,8 @@
 #include "platform/crt_random.h"
 #include "platform/performance_counter.h"
 #include "platform/swap_pacing.h"
-#include "scenes/scene.h"
+#include "programs/programs.h"
+#include "stage/scene.h"
 #include "shell/shell.h"
 #include "stage/kaleidoscope.h"
 
@@ -79,7 +81,7 @@ bool openWindow(GLWindow &window, int width, int height)
     activeWindow = &window;
     if (!createWindowGL(window))
         return false;
-    window.stage = new Kaleidoscope(window.width, window.height);
+    window.stage = new Kaleidoscope(BENCH_PROGRAM, window.width, window.height);
     window.stage->resize(width, height);
     return true;
 }
@@ -96,7 +98,7 @@ void reseedScene(Kaleidoscope &stage)
 {
     delete stage.scene;
     crt::srand(1);
-    stage.scene = createScene(0, &stage);
+    stage.scene = stage.program.createScene(0, &stage);
     stage.scene->init();
 }
 
@@ -108,12 +110,8 @@ int frames(const char *renderer, int width, int height, int layout, bool glow, i
     Kaleidoscope &stage = *window.stage;
     reseedScene(stage);
     stage.selectLayout(layout, false);
-#if PROGRAM_HAS_GLOW_TOGGLE
-    if (glow)
+    if (glow && stage.program.hasGlowToggle)  // clouds has no glow to switch on
         stage.toggleGlow();
-#else
-    (void)glow;  // clouds has no glow to switch on
-#endif
 
     auto render = [&] {
         if (std::strcmp(renderer, "stage") == 0) {

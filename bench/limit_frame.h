@@ -1,7 +1,7 @@
 // The parts of a limit frame that do not depend on the scene.
 #pragma once
 
-#include "scenes/scene.h"
+#include "stage/scene.h"
 #include "stage/kaleidoscope.h"
 
 #include <functional>

@@ -1,11 +1,9 @@
-// Snapshots: the viewport read back from OpenGL and written as an 8-bit RGB PNG file, with
-// its name, author and kind in text chunks. The file is written whole beside its place and
-// then put there, so a snapshot that fails leaves no file behind; what went wrong is said on
-// the standard error stream, and the program goes on.
-#include "stage/kaleidoscope.h"
+// The viewport read back from OpenGL and written as an 8-bit RGB PNG file, with its name,
+// author and kind in text chunks. The file is written whole beside its place and then put
+// there, so a write that fails leaves no file behind.
+#include "snapshot.h"
 
 #include "platform/files.h"
-#include "program_choices.h"
 
 #include <GL/gl.h>
 #include <png.h>
@@ -14,12 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace {
-
-// Snapshots of the whole run, failed ones included: numbers go on across window rebuilds.
-int snapshotCounter = 0;
 
 // What lives across a jump back from libpng: the file being written, the list of rows, and
 // why the write failed.
@@ -29,7 +23,7 @@ struct SnapshotWrite {
     char why[160];
 };
 
-// libpng's errors end the write; the reason is kept for the one line the snapshot says. A
+// libpng's errors end the write; the reason is kept for the caller. A
 // failed write of the library's stdio writer leaves the system's reason in errno.
 [[noreturn]] void keepError(png_structp png, png_const_charp message)
 {
@@ -38,29 +32,20 @@ struct SnapshotWrite {
     png_longjmp(png, 1);
 }
 
-void sayNotSaved(const char *fileName, const char *why)
+bool failedBecause(std::string &why, const char *reason)
 {
-    std::fprintf(stderr, PROGRAM_NAME ": snapshot %s not saved: %s\n", fileName, why);
+    why = reason;
+    return false;
 }
 
 } // namespace
 
-void Kaleidoscope::saveSnapshot()
+bool writeViewportPng(const char *fileName, int width, int height, std::string &why)
 {
-    ++snapshotCounter;
-    char fileName[64];
-    std::snprintf(fileName, sizeof fileName, "snap_%03d_x_%03d_%d.png", width, height,
-                  snapshotCounter);
-
-    // A viewport of no area has no picture to save.
-    if (width <= 0 || height <= 0)
-        return;
     const std::size_t rowBytes = std::size_t(width) * 3;
     auto *pixels = static_cast<unsigned char *>(std::malloc(rowBytes * height));
-    if (!pixels) {
-        sayNotSaved(fileName, "out of memory");
-        return;
-    }
+    if (!pixels)
+        return failedBecause(why, "out of memory");
     // Rows packed tightly, bottom row first as OpenGL reads them, from the default read
     // buffer: the back buffer, which holds the frame last drawn.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -71,24 +56,21 @@ void Kaleidoscope::saveSnapshot()
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, record, keepError, nullptr);
     if (!png) {
         std::free(pixels);
-        sayNotSaved(fileName, "out of memory");
-        return;
+        return failedBecause(why, "out of memory");
     }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
         std::free(pixels);
-        sayNotSaved(fileName, "out of memory");
-        return;
+        return failedBecause(why, "out of memory");
     }
 
-    std::string partName, why;
+    std::string partName;
     std::FILE *file = createFileBeside(fileName, partName, why);
     if (!file) {
         png_destroy_write_struct(&png, &info);
         std::free(pixels);
-        sayNotSaved(fileName, why.c_str());
-        return;
+        return false;
     }
     write.file = file;
 
@@ -99,8 +81,7 @@ void Kaleidoscope::saveSnapshot()
         std::remove(partName.c_str());
         std::free(write.rows);
         std::free(pixels);
-        sayNotSaved(fileName, record->why);
-        return;
+        return failedBecause(why, record->why);
     }
     errno = 0;
     png_set_write_fn(png, file, nullptr, nullptr);  // libpng's own stdio writer
@@ -110,7 +91,7 @@ void Kaleidoscope::saveSnapshot()
     png_text text[3] = {};
     text[0].compression = PNG_TEXT_COMPRESSION_NONE;
     text[0].key = const_cast<png_charp>("Title");
-    text[0].text = fileName;
+    text[0].text = const_cast<png_charp>(fileName);
     text[1].compression = PNG_TEXT_COMPRESSION_NONE;
     text[1].key = const_cast<png_charp>("Author");
     text[1].text = const_cast<png_charp>("Mara Vellacott");
@@ -137,8 +118,8 @@ void Kaleidoscope::saveSnapshot()
     if (std::fclose(file) != 0) {
         why = std::strerror(errno);
     } else if (replaceFile(partName, fileName, why)) {
-        return;
+        return true;
     }
     std::remove(partName.c_str());
-    sayNotSaved(fileName, why.c_str());
+    return false;
 }

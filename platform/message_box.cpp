@@ -6,7 +6,7 @@
 // - the box's process dies with the program, however the program ends (SIGKILL included),
 //   so no box is ever left on the screen without a program behind it.
 #include "faults.h"
-#include "win32.h"
+#include "window_records.h"
 
 #include <SDL.h>
 
@@ -122,6 +122,7 @@ int showSdlBox(const SDL_MessageBoxData &box, int &answer, int &interruptedBy)
 
 int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
 {
+    openDisplay();
     static const SDL_MessageBoxButtonData yesNo[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"},

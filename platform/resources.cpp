@@ -5,6 +5,19 @@
 
 #include <string>
 
+namespace {
+
+const EmbeddedResource *replacement = nullptr;
+int replacementCount = 0;
+
+} // namespace
+
+void replaceResourceTable(const EmbeddedResource *table, int count)
+{
+    replacement = table;
+    replacementCount = table ? count : 0;
+}
+
 HRSRC FindResourceA(HMODULE, LPCSTR name, LPCSTR type)
 {
     if (!name || !type || !IS_INTRESOURCE(type))
@@ -13,8 +26,10 @@ HRSRC FindResourceA(HMODULE, LPCSTR name, LPCSTR type)
         ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name))
         : std::string(name);
     const int typeNumber = static_cast<int>(reinterpret_cast<std::uintptr_t>(type));
-    for (int i = 0; i < embeddedResourceCount; ++i) {
-        const EmbeddedResource &entry = embeddedResources[i];
+    const EmbeddedResource *table = replacement ? replacement : embeddedResources;
+    const int count = replacement ? replacementCount : embeddedResourceCount;
+    for (int i = 0; i < count; ++i) {
+        const EmbeddedResource &entry = table[i];
         if (entry.type == typeNumber && strcasecmp(entry.name, wanted.c_str()) == 0)
             return &entry;
     }

@@ -45,4 +45,8 @@ HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 // Its first byte, read-only and valid for the life of the process; null for a null handle.
 LPVOID LockResource(HGLOBAL data);
 
+// Test seam: while set, the look-ups search this table of count entries instead of the
+// program's. Null gives the program's back.
+void replaceResourceTable(const EmbeddedResource *table, int count);
+
 #endif

@@ -37,6 +37,12 @@ Result failWith(Result result, const char *reason)
     return result;
 }
 
+// Opens the display, once, before the first call that shows anything: a box, a window, a
+// display mode, the cursor, or a question about another program's window (display.cpp).
+// Without a display the program can do nothing: one sentence on the standard error stream,
+// and the process ends with 1.
+void openDisplay();
+
 // The live window with that handle, or null; and the one SDL knows by that id.
 HWND liveWindow(HWND window);
 HWND windowOfSdl(Uint32 sdlWindowId);

@@ -131,6 +131,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID parameter)
 {
+    openDisplay();
     auto windowClass = findClass(className);
     if (faultInjected(PlatformFault::createWindow))
         return nullptr;

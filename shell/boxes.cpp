@@ -3,7 +3,6 @@
 #include "shell.h"
 
 #include "platform/last_error.h"
-#include "program_choices.h"
 
 #include <cstdio>
 
@@ -13,6 +12,7 @@ namespace {
 // the user's to answer boxes on, so what a box would say goes to the standard error stream
 // (xscreensaver shows it).
 bool noBoxes = false;
+const char *speaker = "";  // the program's name
 
 // A box's text on one line: its line breaks become spaces.
 std::string oneLine(LPCSTR text)
@@ -26,10 +26,15 @@ std::string oneLine(LPCSTR text)
 
 void say(const std::string &line)
 {
-    std::fprintf(stderr, PROGRAM_NAME ": %s\n", line.c_str());
+    std::fprintf(stderr, "%s: %s\n", speaker, line.c_str());
 }
 
 } // namespace
+
+void nameInMessages(const char *programName)
+{
+    speaker = programName;
+}
 
 void showNoBoxes()
 {

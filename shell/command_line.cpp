@@ -1,15 +1,121 @@
-// The command line: options, their values, and the answers that need no window.
+// The command line: one table of options, from which the line is read, each value checked,
+// and the usage text written; and the answers that need no window.
 #include "command_line.h"
 
 #include "platform/console.h"
-#include "program_choices.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+using Place = CommandLine::Place;
+
+// Which programs take an option.
+enum class Offered {
+    always,
+    withGlowToggle,  // only a program whose glow the user may switch
+    onX,             // only where other programs' windows are X windows
+};
+
+// One option. Either it answers the line at once (help, version), or it chooses where to draw,
+// or it sets part of the start state; an option with a value checks it in take.
+struct Option {
+    const char *name;       // without its dashes
+    const char *valueName;  // in the usage text; null for an option without a value
+    Offered offered;
+    CommandLine::Action answer;  // Action::run for every option that does not answer at once
+    Place place;                 // Place::ask for every option that does not choose a place
+    // Sets the option's part of the line from its value (empty without one); the one line
+    // naming what is wrong with the value, or empty.
+    std::string (*take)(CommandLine &line, const std::string &value);
+    const char *help;  // the usage text's description; a line break goes on in the same column
+};
+
+std::string takeNothing(CommandLine &, const std::string &)
+{
+    return "";
+}
+
+std::string takeLayout(CommandLine &line, const std::string &value)
+{
+    if (value.size() != 1 || value[0] < '1' || value[0] > '7')
+        return "option '--layout' takes 1 to 7, not '" + value + "'";
+    line.layout = value[0] - '1';
+    return "";
+}
+
+std::string takeNoMirror(CommandLine &line, const std::string &)
+{
+    line.noMirror = true;
+    return "";
+}
+
+std::string takeGlow(CommandLine &line, const std::string &)
+{
+    line.glow = true;
+    return "";
+}
+
+std::string takeWindowId(CommandLine &line, const std::string &value)
+{
+    if (!parseWindowId(value.c_str(), line.windowId))
+        return "option '--window-id' takes an X window id (decimal or 0x-hex), not '" + value + "'";
+    return "";
+}
+
+constexpr CommandLine::Action run = CommandLine::Action::run;
+
+// In the order of the usage text.
+const Option kOptions[] = {
+    {"window", nullptr, Offered::always, run, Place::window, takeNothing,
+     "start in a window, without asking"},
+    {"fullscreen", nullptr, Offered::always, run, Place::fullScreen, takeNothing,
+     "start full screen (1024 x 768), without asking"},
+    {"layout", "N", Offered::always, run, Place::ask, takeLayout,
+     "start with mirror layout N, 1 to 7 (10 to 22 wedges)"},
+    {"no-mirror", nullptr, Offered::always, run, Place::ask, takeNoMirror,
+     "start with mirroring off"},
+    {"glow", nullptr, Offered::withGlowToggle, run, Place::ask, takeGlow,
+     "start with the glow on"},
+    {"root", nullptr, Offered::onX, run, Place::root, takeNothing,
+     "draw into the window in $XSCREENSAVER_WINDOW, or the root\n"
+     "window without it, as an xscreensaver display mode"},
+    {"window-id", "ID", Offered::onX, run, Place::windowId, takeWindowId,
+     "draw into the X window ID (decimal or 0x-hex)"},
+    {"help", nullptr, Offered::always, CommandLine::Action::help, Place::ask, takeNothing,
+     "show this help and exit"},
+    {"version", nullptr, Offered::always, CommandLine::Action::version, Place::ask, takeNothing,
+     "show the version and exit"},
+};
+
+bool offeredBy(const Option &option, const Program &program)
+{
+    switch (option.offered) {
+    case Offered::always:
+        return true;
+    case Offered::withGlowToggle:
+        return program.hasGlowToggle;
+    case Offered::onX:
+#ifdef _WIN32
+        return false;
+#else
+        return true;
+#endif
+    }
+    return false;
+}
+
+const Option *findOption(const Program &program, const std::string &name)
+{
+    for (const Option &option : kOptions)
+        if (name == option.name && offeredBy(option, program))
+            return &option;
+    return nullptr;
+}
 
 // The option an argument names, without its dashes and without an "=value" part; xscreensaver
 // gives its hacks -root and -window-id with one dash, every other option takes two.
@@ -40,28 +146,6 @@ CommandLine failure(std::string message)
     return commandLine;
 }
 
-bool takesValue(const std::string &name)
-{
-    return name == "layout" || name == "window-id";
-}
-
-bool knownOption(const std::string &name)
-{
-    static const char *const names[] = {
-        "help", "version", "window", "fullscreen", "layout", "no-mirror",
-#if PROGRAM_HAS_GLOW_TOGGLE
-        "glow",
-#endif
-#ifndef _WIN32  // other programs' windows, as X names them
-        "root", "window-id",
-#endif
-    };
-    for (const char *known : names)
-        if (name == known)
-            return true;
-    return false;
-}
-
 } // namespace
 
 bool parseWindowId(const char *text, unsigned long &id)
@@ -82,7 +166,7 @@ bool parseWindowId(const char *text, unsigned long &id)
     return true;
 }
 
-CommandLine parseCommandLine(int argc, const char *const *argv)
+CommandLine parseCommandLine(const Program &program, int argc, const char *const *argv)
 {
     CommandLine commandLine;
     std::string placeOption;  // the option that chose where to draw, as it was written
@@ -100,59 +184,43 @@ CommandLine parseCommandLine(int argc, const char *const *argv)
         const std::string written = std::string(argv[i]).substr(0, std::string(argv[i]).find('='));
         if (name.empty() && std::strncmp(argv[i], "-", 1) != 0)
             return failure(std::string("unexpected argument '") + argv[i] + "'");
-        if (name.empty() || !knownOption(name))
+        const Option *option = name.empty() ? nullptr : findOption(program, name);
+        if (!option)
             return failure(std::string("unknown option '") + argv[i] + "'");
-        if (hasAttached && !takesValue(name))
+        const bool takesValue = option->valueName != nullptr;
+        if (hasAttached && !takesValue)
             return failure("option '--" + name + "' takes no value");
-        if (takesValue(name) && !hasAttached) {
+        if (takesValue && !hasAttached) {
             if (i + 1 >= argc)
                 return failure("option '--" + name + "' needs a value");
             value = argv[++i];
         }
 
-        if (name == "help" || name == "version") {
+        if (option->answer != run) {
             // The first of them counts, whatever else the line holds.
-            commandLine.action = name == "help" ? CommandLine::Action::help : CommandLine::Action::version;
+            commandLine.action = option->answer;
             return commandLine;
         }
-        CommandLine::Place place = commandLine.place;
-        if (name == "layout") {
-            const bool digit = value.size() == 1 && value[0] >= '1' && value[0] <= '7';
-            if (!digit)
-                return failure("option '--layout' takes 1 to 7, not '" + value + "'");
-            commandLine.layout = value[0] - '1';
-        } else if (name == "no-mirror") {
-            commandLine.noMirror = true;
-        } else if (name == "glow") {
-            commandLine.glow = true;
-        } else if (name == "window") {
-            place = CommandLine::Place::window;
-        } else if (name == "fullscreen") {
-            place = CommandLine::Place::fullScreen;
-        } else if (name == "root") {
-            place = CommandLine::Place::root;
-        } else if (name == "window-id") {
-            if (!parseWindowId(value.c_str(), commandLine.windowId))
-                return failure("option '--window-id' takes an X window id (decimal or 0x-hex), not '" +
-                               value + "'");
-            place = CommandLine::Place::windowId;
-        }
+        const std::string wrong = option->take(commandLine, value);
+        if (!wrong.empty())
+            return failure(wrong);
+
         // One place to draw: a window, full screen, or another program's window. --window-id
         // wins over --root, in either order: xscreensaver's settings application previews a
         // mode by adding --window-id to the user's line, which says --root.
-        const bool windowIdOverRoot = (place == CommandLine::Place::windowId &&
-                                       commandLine.place == CommandLine::Place::root) ||
-                                      (place == CommandLine::Place::root &&
-                                       commandLine.place == CommandLine::Place::windowId);
-        if (name == "window-id" && windowIdGiven)
+        const Place place = option->place == Place::ask ? commandLine.place : option->place;
+        const bool windowIdOverRoot =
+            (place == Place::windowId && commandLine.place == Place::root) ||
+            (place == Place::root && commandLine.place == Place::windowId);
+        if (option->place == Place::windowId && windowIdGiven)
             return failure("option '" + written + "' is given twice");
-        windowIdGiven = windowIdGiven || name == "window-id";
+        windowIdGiven = windowIdGiven || option->place == Place::windowId;
         if (windowIdOverRoot) {
-            if (place == CommandLine::Place::windowId)
+            if (place == Place::windowId)
                 placeOption = written;
-            commandLine.place = CommandLine::Place::windowId;
+            commandLine.place = Place::windowId;
         } else if (place != commandLine.place) {
-            if (commandLine.place != CommandLine::Place::ask)
+            if (commandLine.place != Place::ask)
                 return failure("options '" + placeOption + "' and '" + written +
                                "' exclude each other");
             commandLine.place = place;
@@ -162,47 +230,47 @@ CommandLine parseCommandLine(int argc, const char *const *argv)
     return commandLine;
 }
 
-std::string usage()
+std::string usage(const Program &program)
 {
-    std::string text = "Usage: " PROGRAM_NAME " [OPTION]...\n"
+    constexpr std::size_t kColumn = 20;  // where the descriptions start
+    std::string text = std::string("Usage: ") + program.name + " [OPTION]...\n"
         "An endlessly moving, mirrored kaleidoscope, full screen or in a window.\n"
         "Without options it asks whether to run full screen.\n"
-        "\n"
-        "  --window          start in a window, without asking\n"
-        "  --fullscreen      start full screen (1024 x 768), without asking\n"
-        "  --layout N        start with mirror layout N, 1 to 7 (10 to 22 wedges)\n"
-        "  --no-mirror       start with mirroring off\n";
-#if PROGRAM_HAS_GLOW_TOGGLE
-    text += "  --glow            start with the glow on\n";
-#endif
-#ifndef _WIN32
-    text += "  --root            draw into the window in $XSCREENSAVER_WINDOW, or the root\n"
-            "                    window without it, as an xscreensaver display mode\n"
-            "  --window-id ID    draw into the X window ID (decimal or 0x-hex)\n";
-#endif
-    text += "  --help            show this help and exit\n"
-            "  --version         show the version and exit\n"
-            "\n"
-            "Keys in its own window: 1 to 7 mirror layout, M mirroring,"
-#if PROGRAM_HAS_GLOW_TOGGLE
-            " S glow,"
-#endif
-            " P snapshot,\n"
+        "\n";
+    for (const Option &option : kOptions) {
+        if (!offeredBy(option, program))
+            continue;
+        std::string line = std::string("  --") + option.name;
+        if (option.valueName)
+            line = line + " " + option.valueName;
+        line.resize(std::max(kColumn, line.size() + 1), ' ');
+        for (const char *c = option.help; *c; ++c)
+            line += *c == '\n' ? "\n" + std::string(kColumn, ' ') : std::string(1, *c);
+        text += line + "\n";
+    }
+    text += "\n"
+            "Keys in its own window: 1 to 7 mirror layout, M mirroring,";
+    if (program.hasGlowToggle)
+        text += " S glow,";
+    text += " P snapshot,\n"
             "F1 full screen or window, Escape quit.\n";
     return text;
 }
 
-int answerCommandLine(const CommandLine &commandLine)
+int answerCommandLine(const Program &program, const CommandLine &commandLine)
 {
     switch (commandLine.action) {
     case CommandLine::Action::help:
-        writeForUser(Stream::output, usage(), PROGRAM_NAME);
+        writeForUser(Stream::output, usage(program), program.name);
         return 0;
     case CommandLine::Action::version:
-        writeForUser(Stream::output, PROGRAM_NAME " " KALEIDOSCOPE_VERSION "\n", PROGRAM_NAME);
+        writeForUser(Stream::output, std::string(program.name) + " " KALEIDOSCOPE_VERSION "\n",
+                     program.name);
         return 0;
     case CommandLine::Action::error:
-        writeForUser(Stream::error, PROGRAM_NAME ": " + commandLine.error + "\n" + usage(), PROGRAM_NAME);
+        writeForUser(Stream::error,
+                     std::string(program.name) + ": " + commandLine.error + "\n" + usage(program),
+                     program.name);
         return 2;
     case CommandLine::Action::run:
         break;

@@ -2,6 +2,8 @@
 // -window-id too). Without arguments the program asks its start-up question as always.
 #pragma once
 
+#include "stage/program.h"
+
 #include <string>
 
 struct CommandLine {
@@ -20,15 +22,16 @@ struct CommandLine {
     std::string error;             // one line naming what is wrong, for Action::error
 };
 
-CommandLine parseCommandLine(int argc, const char *const *argv);
+// The line as the program reads it: --glow only where the program has the glow toggle.
+CommandLine parseCommandLine(const Program &program, int argc, const char *const *argv);
 
-// The usage text of this program, ending in a newline.
-std::string usage();
+// The usage text of the program, ending in a newline.
+std::string usage(const Program &program);
 
 // Answers a line that does not run the program: the usage on stdout (0), the version on
 // stdout (0), or the error and the usage on stderr (2); where a Windows program has no stream
 // to write to, in a box.
-int answerCommandLine(const CommandLine &commandLine);
+int answerCommandLine(const Program &program, const CommandLine &commandLine);
 
 // A window id as X names it: decimal or 0x-hex, above 0 and within 32 bits. False for
 // anything else.

@@ -1,8 +1,9 @@
-// The program shell: the entry point and its loops, the OpenGL window, the window procedure.
-// The same in both programs; the program's own choices come from program_choices.h.
+// The program shell: the program's run and its loops, the OpenGL window, the window
+// procedure. The same in both programs; each program's WinMain hands it its Program record.
 #pragma once
 
 #include "platform/win32.h"
+#include "stage/program.h"
 
 #include <string>
 
@@ -46,8 +47,9 @@ extern int isProgramLooping;    // the outer loop builds another window while se
 extern int createFullScreen;    // the mode of the next window: 1 full screen, 0 windowed
 extern GLWindow *activeWindow;  // the one window record; reshapeGL reaches the stage by it
 
-// Entry and main loop (win_main.cpp).
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+// The program's run (win_main.cpp), from its WinMain: the command line, then the loops that
+// build and tear down the window, its context and a stage. The result is the exit code.
+int runShell(const Program &program, HINSTANCE instance);
 void terminateApplication(GLWindow &window);  // Escape, closing: the program ends
 void toggleFullscreen(GLWindow &window);      // F1: posts WM_TOGGLEFULLSCREEN
 void renderAndSwap(GLWindow &window);         // one frame, then the buffer swap
@@ -61,7 +63,9 @@ bool createWindowGL(GLWindow &window);
 bool destroyWindowGL(GLWindow &window);
 void reshapeGL(int width, int height);  // a new client size reaches the stage, if one exists
 
-// Boxes (boxes.cpp). Each has no owner window.
+// Boxes (boxes.cpp). Each has no owner window. What they say on the standard error stream
+// starts with the program's name, given once at the start of the run.
+void nameInMessages(const char *programName);
 // MessageBoxA. A box that cannot be shown (MessageBoxA answers 0) is written on the standard
 // error stream instead, caption, text and the platform's reason, and answers 0.
 int showBox(LPCSTR text, LPCSTR caption, UINT style);

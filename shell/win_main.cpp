@@ -1,4 +1,4 @@
-// The entry point and its two loops: the outer one builds a window, its context and a stage
+// The program's run and its two loops: the outer one builds a window, its context and a stage
 // and tears them down again; the inner one pumps messages and, whenever none waits, draws.
 #include "shell.h"
 
@@ -21,7 +21,7 @@ namespace {
 // The window another program gave us to draw into: --window-id's, or for --root the one in
 // $XSCREENSAVER_WINDOW (xscreensaver's), else the root window. Null, after saying why on the
 // standard error stream, when there is no such window.
-HWND windowToDrawInto(const CommandLine &commandLine)
+HWND windowToDrawInto(const Program &program, const CommandLine &commandLine)
 {
     unsigned long id = commandLine.windowId;
     if (commandLine.place == CommandLine::Place::root) {
@@ -29,13 +29,14 @@ HWND windowToDrawInto(const CommandLine &commandLine)
         if (!named || !*named)
             return GetDesktopWindow();
         if (!parseWindowId(named, id)) {
-            std::fprintf(stderr, PROGRAM_NAME ": XSCREENSAVER_WINDOW is not a window id: '%s'\n", named);
+            std::fprintf(stderr, "%s: XSCREENSAVER_WINDOW is not a window id: '%s'\n", program.name,
+                         named);
             return nullptr;
         }
     }
     HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(id));
     if (!IsWindow(window)) {
-        std::fprintf(stderr, PROGRAM_NAME ": there is no window 0x%lx to draw into\n", id);
+        std::fprintf(stderr, "%s: there is no window 0x%lx to draw into\n", program.name, id);
         return nullptr;
     }
     return window;
@@ -64,25 +65,23 @@ bool placeInOtherWindow(GLWindow &window, HWND parent)
 }
 
 // What the command line asks of every stage the program builds: the keys' state from the
-// first frame on.
+// first frame on, set as the keys set it.
 void applyStartState(Kaleidoscope &stage, const CommandLine &commandLine)
 {
     if (commandLine.layout >= 0)
         stage.selectLayout(commandLine.layout, false);
-    if (commandLine.noMirror)
-        stage.mirrorOff = true;
-#if PROGRAM_HAS_GLOW_TOGGLE
-    if (commandLine.glow)
-        stage.glowOff = false;
-#endif
+    if (commandLine.noMirror && !stage.mirrorOff)
+        stage.toggleMirror();
+    if (commandLine.glow && stage.glowOff)
+        stage.toggleGlow();
 }
 
 // A stage for the window just built, sized to its real client area (which for a window is
 // smaller than the nominal size the stage is built with). Null, after saying so, when the
 // stage or its scene cannot be allocated.
-Kaleidoscope *buildStage(GLWindow &window)
+Kaleidoscope *buildStage(const Program &program, GLWindow &window)
 {
-    Kaleidoscope *stage = new (std::nothrow) Kaleidoscope(window.width, window.height);
+    Kaleidoscope *stage = new (std::nothrow) Kaleidoscope(program, window.width, window.height);
     if (!stage || !stage->scene) {
         delete stage;
         return nullptr;
@@ -111,11 +110,14 @@ void runWindow(GLWindow &window, MSG &message)
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+int runShell(const Program &program, HINSTANCE instance)
 {
-    const CommandLine commandLine = parseCommandLine(argumentCount(), argumentValues());
+    // The only reading of the command line. A line that does not run the program is answered
+    // here, before anything needs a display.
+    const CommandLine commandLine = parseCommandLine(program, argumentCount(), argumentValues());
     if (commandLine.action != CommandLine::Action::run)
-        return answerCommandLine(commandLine);
+        return answerCommandLine(program, commandLine);
+    nameInMessages(program.name);
 
     AppInfo appInfo{};
     MSG message{};
@@ -135,7 +137,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         // A question that could not be asked has the safe answer: a window, whose display
         // mode is the user's own.
         if (answer == 0)
-            std::fprintf(stderr, PROGRAM_NAME ": the start-up question had no answer: starting in a window\n");
+            std::fprintf(stderr, "%s: the start-up question had no answer: starting in a window\n",
+                         program.name);
         setStartMode(window, answer != IDNO && answer != 0);
         break;
     }
@@ -147,7 +150,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         break;
     case CommandLine::Place::root:
     case CommandLine::Place::windowId: {
-        const HWND parent = windowToDrawInto(commandLine);
+        const HWND parent = windowToDrawInto(program, commandLine);
         if (!parent)
             return 1;
         // A window that goes away ends the program quietly, even this early.
@@ -180,7 +183,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
             isProgramLooping = 0;
             break;
         }
-        window.stage = buildStage(window);
+        window.stage = buildStage(program, window);
         if (window.stage) {
             applyStartState(*window.stage, commandLine);
             runWindow(window, message);

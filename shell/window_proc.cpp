@@ -24,12 +24,9 @@ void runKeyCommand(GLWindow &window, WPARAM key)
         stage->toggleMirror();
     } else if (key == 'P') {
         stage->saveSnapshot();
-    }
-#if PROGRAM_HAS_GLOW_TOGGLE
-    else if (key == 'S') {
+    } else if (key == 'S' && stage->program.hasGlowToggle) {
         stage->toggleGlow();
     }
-#endif
 }
 
 } // namespace

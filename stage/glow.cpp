@@ -3,7 +3,7 @@
 // texture is laid over it twelve times, additively, each layer larger and fainter.
 #include "kaleidoscope.h"
 
-#include "scenes/scene.h"
+#include "stage/scene.h"
 
 #include <GL/gl.h>
 
@@ -32,11 +32,8 @@ void replaceExtensionString(const char *extensions)
 
 bool Kaleidoscope::glowInUse()
 {
-#if PROGRAM_HAS_GLOW_TOGGLE
-    return scene->wantsGlow() && glowSupported && !glowOff;
-#else
-    return scene->wantsGlow() && glowSupported;
-#endif
+    const bool switchedOff = program.hasGlowToggle && glowOff;
+    return scene->wantsGlow() && glowSupported && !switchedOff;
 }
 
 void Kaleidoscope::initGlow()

@@ -3,7 +3,7 @@
 
 #include "platform/crt_random.h"
 #include "platform/crt_time.h"
-#include "scenes/scene.h"
+#include "stage/scene.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -24,7 +24,7 @@ constexpr float kGlowStep = 0.02f;  // texture coordinates
 
 } // namespace
 
-Kaleidoscope::Kaleidoscope(int width, int height)
+Kaleidoscope::Kaleidoscope(const Program &program, int width, int height) : program(program)
 {
     // Only 256 seeds: the seed repeats every 256 seconds. The first value is thrown away.
     crt::srand(static_cast<unsigned int>(crt::time(nullptr) % 256));
@@ -33,9 +33,7 @@ Kaleidoscope::Kaleidoscope(int width, int height)
     this->width = width;
     this->height = height;
     mirrorOff = false;
-#if PROGRAM_HAS_GLOW_TOGGLE
     glowOff = true;
-#endif
     setViewportAndProjection();
     sceneIndex = 0;
 
@@ -47,7 +45,7 @@ Kaleidoscope::Kaleidoscope(int width, int height)
     useDepthTest = true;
     startClock();
 
-    scene = createScene(sceneIndex, this);
+    scene = program.createScene(sceneIndex, this);
     if (scene)
         scene->init();
 
@@ -134,9 +132,7 @@ void Kaleidoscope::toggleMirror()
     mirrorOff = !mirrorOff;
 }
 
-#if PROGRAM_HAS_GLOW_TOGGLE
 void Kaleidoscope::toggleGlow()
 {
     glowOff = !glowOff;
 }
-#endif

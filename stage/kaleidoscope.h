@@ -2,8 +2,8 @@
 // and the clock reading, and turns one renderFrame call into one finished frame.
 #pragma once
 
-#include "program_choices.h"
 #include "stage/mirror_layout.h"
+#include "stage/program.h"
 
 #include <cstdint>
 
@@ -17,8 +17,8 @@ class Kaleidoscope {
 public:
     // Needs a current OpenGL context: sets viewport, projection and depth state, builds the
     // layouts, picks a random one, starts the clock and creates and initialises the scene.
-    // width × height is the window's size in pixels.
-    Kaleidoscope(int width, int height);
+    // width × height is the window's size in pixels; the program names the scene.
+    Kaleidoscope(const Program &program, int width, int height);
     ~Kaleidoscope();
     Kaleidoscope(const Kaleidoscope &) = delete;
     Kaleidoscope &operator=(const Kaleidoscope &) = delete;
@@ -34,9 +34,9 @@ public:
     void advance();
 
     void toggleMirror();
-#if PROGRAM_HAS_GLOW_TOGGLE
+    // Only a program with the glow toggle lets the user switch the glow; in the other the
+    // scene alone decides.
     void toggleGlow();
-#endif
 
     // Wedge drawing (wedges.cpp): the scene once per wedge, rotated, mirrored and clipped.
     void drawMirrored(const MirrorLayout &layout);
@@ -62,13 +62,15 @@ public:
     void beginOrtho2D();
     void endOrtho2D();
 
-    // Snapshot (images/snapshot.cpp): the viewport as snap_<width>_x_<height>_<n>.png in the
-    // working directory.
+    // Snapshot (snapshot.cpp): the viewport as snap_<width>_x_<height>_<n>.png in the working
+    // directory.
     void saveSnapshot();
+
+    const Program &program;              // the program the stage draws for
 
     MirrorLayout layouts[kLayoutCount];  // entry k: 360/(10 + 2k) degrees, 10 … 22 wedges
     Scene *scene = nullptr;              // owned; null only when it could not be allocated
-    int sceneIndex = 0;                  // which scene createScene builds: always 0
+    int sceneIndex = 0;                  // which scene the program's createScene builds: always 0
     int width = 0;                       // viewport size in pixels
     int height = 0;
     MirrorLayout *currentLayout = nullptr;  // the selected layout; the target during a glide
@@ -76,9 +78,7 @@ public:
     bool useDepthTest = false;
     float seconds = 0.0f;                // since the process's clock origin, whole milliseconds
     bool mirrorOff = false;              // the user's switch against mirroring (key M)
-#if PROGRAM_HAS_GLOW_TOGGLE
     bool glowOff = true;                 // the user's switch against the glow (key S)
-#endif
 
 private:
     void setViewportAndProjection();

@@ -2,7 +2,7 @@
 // wedge by two clip planes.
 #include "kaleidoscope.h"
 
-#include "scenes/scene.h"
+#include "stage/scene.h"
 
 #include <GL/gl.h>
 

@@ -43,7 +43,7 @@ void CloudsScene::init()
 {
     layers = new CloudLayer[kLayerCount];
     texture = new ImageTexture{};
-    loadResourceTexture(*texture, "JPEG_CLOUDS");
+    loadResourceTexture(*texture, stage->program.image);
     glDisable(GL_LIGHTING);
     layers[0].spawn(0.0f);
     layers[1].spawn(1.0f);

@@ -3,7 +3,7 @@
 // image while it fades in and out again; the two are half a life apart and turn slowly.
 #pragma once
 
-#include "scenes/scene.h"
+#include "stage/scene.h"
 
 struct ImageTexture;
 

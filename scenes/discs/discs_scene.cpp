@@ -51,7 +51,7 @@ void DiscsScene::init()
     discArray = new Disc[kDiscCount];
     // The texture first: a disc's texture window is measured in the mask's pixels.
     texture = new ImageTexture{};
-    loadResourceTexture(*texture, "JPEG_DISCS_MASK");
+    loadResourceTexture(*texture, stage->program.image);
     glDisable(GL_LIGHTING);
     for (int i = 0; i < kDiscCount; ++i)
         discArray[i].spawn(static_cast<float>(i) * kPhaseStep);  // the last rounds to exactly 1

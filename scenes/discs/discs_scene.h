@@ -3,7 +3,7 @@
 // between random targets from one rebirth to the next.
 #pragma once
 
-#include "scenes/scene.h"
+#include "stage/scene.h"
 #include "stage/vector3.h"
 
 struct ImageTexture;

@@ -11,9 +11,15 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
+
+# The X servers start as scripts/with-xvfb starts its own, through scripts/lib/xvfb.py.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                                "lib"))
+import xvfb  # noqa: E402
 
 BUILD = os.environ.get("KALEIDOSCOPE_BUILD", os.path.join(os.path.dirname(__file__), "../../build"))
 SPY = os.path.join(BUILD, "tests", "libe2e_spy.so")
@@ -44,28 +50,10 @@ def wait_until(predicate, timeout, what):
 
 
 class XServer:
-    def __init__(self, screen="1280x1024x24", window_manager=False, options=()):
+    def __init__(self, screen=xvfb.SCREEN, window_manager=False, options=()):
         self.folder = tempfile.mkdtemp(prefix="xserver-")
-        display_file = os.path.join(self.folder, "display")
         self.log_file = os.path.join(self.folder, "xvfb.log")
-        with open(display_file, "w") as out, open(self.log_file, "w") as log:
-            # No reset when the last client leaves: a server that resets re-initialises itself,
-            # which on a busy machine takes seconds in which it turns new clients away.
-            self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
-                 *options],
-                stdout=out, stderr=log)
-        def display_number():
-            # Xvfb writes the number, then a line break: only then is the number whole.
-            with open(display_file) as f:
-                text = f.read()
-            return text.strip() if text.endswith("\n") else None
-
-        number = wait_until(display_number, 10, "Xvfb")
-        self.display = ":" + number
-        # A server that has named its display may still turn its first clients away on a busy
-        # machine: it is ready once one is taken.
-        wait_until(lambda: self.run(["xdpyinfo"]).returncode == 0, 30, "Xvfb to take clients")
+        self.xvfb, self.display = xvfb.start(self.log_file, [screen], options)
         self.window_manager = None
         if window_manager:
             # Openbox names itself on the root window before it takes windows over; a window
@@ -124,13 +112,8 @@ class XServer:
 
     def close(self):
         for process in (self.window_manager, self.xvfb):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            if process:
+                xvfb.stop(process)
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
@@ -288,7 +271,7 @@ class Program(Spy):
 class EndToEnd(unittest.TestCase):
     """A test case with an X server and programs that are cleaned up whatever happens."""
 
-    screen = "1280x1024x24"
+    screen = xvfb.SCREEN
     window_manager = False
     server_options = ()  # more of Xvfb's options
 

@@ -2,8 +2,8 @@
 // bytes of a resource, in a real OpenGL context. The loader must answer true or false, print
 // what libjpeg says, and never crash, read past the input or leak; AddressSanitizer watches.
 //
-// The resource functions here take the place of the platform's, so that the input is the
-// resource; everything else is the programs' own code.
+// The input is the one resource of a table that takes the place of the program's for the run;
+// everything else, the platform's resource look-up included, is the programs' own code.
 #include "images/jpeg_texture.h"
 #include "platform/resources.h"
 #include "support/test_window.h"
@@ -22,26 +22,6 @@ namespace {
 EmbeddedResource input{10, "FUZZ", nullptr, 0};
 
 } // namespace
-
-HRSRC FindResourceA(HMODULE, LPCSTR name, LPCSTR)
-{
-    return std::strcmp(name, "FUZZ") == 0 ? &input : nullptr;
-}
-
-DWORD SizeofResource(HMODULE, HRSRC resource)
-{
-    return resource ? resource->size : 0;
-}
-
-HGLOBAL LoadResource(HMODULE, HRSRC resource)
-{
-    return resource;
-}
-
-LPVOID LockResource(HGLOBAL data)
-{
-    return data ? const_cast<unsigned char *>(data->data) : nullptr;
-}
 
 // Giants are left out: a few bytes can declare an image of 65500 × 65500 pixels, and
 // decoding gigabytes of grey shows nothing about the loader but the machine's patience. The
@@ -72,6 +52,7 @@ bool giant(const std::uint8_t *data, std::size_t size)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     static TestWindow window(64, 64);
+    replaceResourceTable(&input, 1);
     return 0;
 }
 

@@ -2,7 +2,7 @@
 #include "images/jpeg_texture.h"
 #include "scenes/clouds/clouds_scene.h"
 #include "support/random_seeds.h"
-#include "support/scene_fixture.h"
+#include "support/stage_fixture.h"
 #include "support/symmetry.h"
 
 #include <GL/gl.h>
@@ -12,21 +12,8 @@
 #include <cmath>
 #include <memory>
 #include <set>
-#include <type_traits>
 
 namespace {
-
-// clouds has no glow toggle: its stage has neither the switch nor the operation.
-template <class T, class = void>
-struct HasGlowSwitch : std::false_type {};
-template <class T>
-struct HasGlowSwitch<T, std::void_t<decltype(&T::glowOff)>> : std::true_type {};
-template <class T, class = void>
-struct HasGlowToggle : std::false_type {};
-template <class T>
-struct HasGlowToggle<T, std::void_t<decltype(&T::toggleGlow)>> : std::true_type {};
-static_assert(!HasGlowSwitch<Kaleidoscope>::value, "the clouds stage has no glowOff");
-static_assert(!HasGlowToggle<Kaleidoscope>::value, "the clouds stage has no toggleGlow");
 
 class Clouds : public SceneTest<CloudsScene> {
 protected:
@@ -235,8 +222,8 @@ TEST_F(Clouds, AFrameIsAKaleidoscopeOfClouds)
 
 TEST(CloudsFactory, BuildsTheCloudsSceneForIndexZeroOnly)
 {
-    EXPECT_EQ(createScene(1, nullptr), nullptr);
-    Scene *scene = createScene(0, nullptr);
+    EXPECT_EQ(cloudsProgram.createScene(1, nullptr), nullptr);
+    Scene *scene = cloudsProgram.createScene(0, nullptr);
     auto *clouds = dynamic_cast<CloudsScene *>(scene);
     ASSERT_NE(clouds, nullptr);
     EXPECT_EQ(clouds->layers, nullptr) << "constructed, not initialised";

@@ -3,6 +3,7 @@
 // first written. Whatever the program does to draw a frame more cheaply, not a byte of the
 // picture may change.
 #include "platform/performance_counter.h"
+#include "programs/programs.h"
 #include "scenes/discs/discs_scene.h"
 #include "stage/kaleidoscope.h"
 #include "support/random_seeds.h"
@@ -63,10 +64,10 @@ TEST(DiscsFrames, AreTheSameToTheByteAsTheReferenceDrawingOfTheSameState)
     TestWindow window(kSize, kSize);
     FakePerformanceCounter counter{1000, 0, 0};
     installFakePerformanceCounter(&counter);
-    auto stage = std::make_unique<Kaleidoscope>(kSize, kSize);
+    auto stage = std::make_unique<Kaleidoscope>(discsProgram, kSize, kSize);
     crt::srand(3);  // the same scene on every run
     delete stage->scene;
-    stage->scene = createScene(0, stage.get());
+    stage->scene = discsProgram.createScene(0, stage.get());
     stage->scene->init();
     auto &discs = *static_cast<DiscsScene *>(stage->scene);
     ReferenceDiscs reference(discs);

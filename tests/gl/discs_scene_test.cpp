@@ -2,7 +2,7 @@
 #include "images/jpeg_texture.h"
 #include "scenes/discs/discs_scene.h"
 #include "support/random_seeds.h"
-#include "support/scene_fixture.h"
+#include "support/stage_fixture.h"
 #include "support/symmetry.h"
 
 #include <GL/gl.h>
@@ -276,10 +276,10 @@ TEST_F(Discs, AFrameIsAKaleidoscopeOfDiscs)
 
 TEST(DiscsFactory, BuildsTheDiscsSceneForIndexZeroOnly)
 {
-    EXPECT_EQ(createScene(1, nullptr), nullptr);
-    EXPECT_EQ(createScene(-1, nullptr), nullptr);
+    EXPECT_EQ(discsProgram.createScene(1, nullptr), nullptr);
+    EXPECT_EQ(discsProgram.createScene(-1, nullptr), nullptr);
     crt::srand(1);
-    Scene *scene = createScene(0, nullptr);
+    Scene *scene = discsProgram.createScene(0, nullptr);
     auto *discs = dynamic_cast<DiscsScene *>(scene);
     ASSERT_NE(discs, nullptr);
     EXPECT_EQ(discs->discArray, nullptr) << "constructed, not initialised";

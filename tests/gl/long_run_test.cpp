@@ -1,7 +1,10 @@
 // Both scenes driven through a fake clock for a day of scene time, in large steps and across
 // the points where a float's steps grow (16384 s and 131072 s): every value stays finite and
-// in its range, and no sprite is lost. Built into the discs and the clouds test programs.
+// in its range, and no sprite is lost. Once for each program.
 #include "platform/performance_counter.h"
+#include "programs/programs.h"
+#include "scenes/clouds/clouds_scene.h"
+#include "scenes/discs/discs_scene.h"
 #include "stage/kaleidoscope.h"
 #include "support/test_window.h"
 
@@ -10,11 +13,6 @@
 #include <cmath>
 #include <memory>
 
-#if PROGRAM_HAS_GLOW_TOGGLE
-#include "scenes/discs/discs_scene.h"
-#else
-#include "scenes/clouds/clouds_scene.h"
-#endif
 
 namespace {
 
@@ -23,9 +21,8 @@ bool within(float value, float low, float high)
     return std::isfinite(value) && value >= low && value <= high;
 }
 
-#if PROGRAM_HAS_GLOW_TOGGLE
 // What must hold of the discs after any update.
-void checkScene(const Kaleidoscope &stage, double t)
+void checkDiscs(const Kaleidoscope &stage, double t)
 {
     const auto &discs = *static_cast<const DiscsScene *>(stage.scene);
     ASSERT_NE(discs.discArray, nullptr);
@@ -53,9 +50,8 @@ void checkScene(const Kaleidoscope &stage, double t)
         }
     }
 }
-#else
 // What must hold of the clouds after any update.
-void checkScene(const Kaleidoscope &stage, double t)
+void checkClouds(const Kaleidoscope &stage, double t)
 {
     const auto &clouds = *static_cast<const CloudsScene *>(stage.scene);
     ASSERT_NE(clouds.layers, nullptr);
@@ -74,14 +70,17 @@ void checkScene(const Kaleidoscope &stage, double t)
             ASSERT_TRUE(within(channel, 0.6f, 1.0f));
     }
 }
-#endif
 
-TEST(LongRun, ADayOfSceneTimeInLargeStepsKeepsEverySpriteWholeAndInRange)
+class LongRun : public ::testing::TestWithParam<const Program *> {};
+
+TEST_P(LongRun, ADayOfSceneTimeInLargeStepsKeepsEverySpriteWholeAndInRange)
 {
+    const Program &program = *GetParam();
+    const auto checkScene = &program == &discsProgram ? checkDiscs : checkClouds;
     TestWindow window(64, 64);
     FakePerformanceCounter counter{1000, 0, 0};
     installFakePerformanceCounter(&counter);
-    auto stage = std::make_unique<Kaleidoscope>(64, 64);
+    auto stage = std::make_unique<Kaleidoscope>(program, 64, 64);
 
     // Steps of every kind, from a frame to a minimised hour, up to just past each point where
     // the float clock coarsens (16384 s, a day, 131072 s); then a minute of frames at 60 a
@@ -110,5 +109,8 @@ TEST(LongRun, ADayOfSceneTimeInLargeStepsKeepsEverySpriteWholeAndInRange)
     EXPECT_GT(stage->seconds, 131072.0f);
     installFakePerformanceCounter(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, LongRun, ::testing::Values(&discsProgram, &cloudsProgram),
+                         [](const auto &info) { return std::string(info.param->name); });
 
 } // namespace

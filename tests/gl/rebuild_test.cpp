@@ -4,6 +4,7 @@
 // context), and no window, context or class is left open.
 #include "platform/faults.h"
 #include "platform/performance_counter.h"
+#include "programs/programs.h"
 #include "shell/shell.h"
 #include "support/shell_window.h"
 #include "scenes/discs/discs_scene.h"
@@ -30,7 +31,7 @@ TEST(Rebuilds, FiftyRebuildsLeaveTheHeapAsTheTenthLeftIt)
     for (int round = 1; round <= 50; ++round) {
         ASSERT_TRUE(createWindowGL(window));
         pinGLDriver();
-        window.stage = new Kaleidoscope(window.width, window.height);
+        window.stage = new Kaleidoscope(discsProgram, window.width, window.height);
         // A few passes of the message loop: the messages first, then a frame.
         for (int frame = 0; frame < 3; ++frame) {
             MSG message;

@@ -216,7 +216,7 @@ TEST_F(Snapshots, AViewport641PixelsWideGivesACorrectImageWithNothingBetweenRows
 {
     window.~TestWindow();  // a window of the odd width
     new (&window) TestWindow(641, 50);
-    auto stage = std::make_unique<Kaleidoscope>(641, 50);
+    auto stage = std::make_unique<Kaleidoscope>(testProgram, 641, 50);
     const std::string path = snapshot(*stage) + "_1.png";
     const Frame frame = window.read(GL_BACK);
     int width = 0, height = 0;

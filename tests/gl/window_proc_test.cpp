@@ -23,7 +23,7 @@ protected:
         prepareWindowedRecord(window, appInfo);
         EXPECT_TRUE(registerWindowClass(appInfo));
         EXPECT_TRUE(createWindowGL(window));
-        window.stage = new Kaleidoscope(window.width, window.height);
+        window.stage = new Kaleidoscope(testProgram, window.width, window.height);
         isProgramLooping = 1;
         createFullScreen = 0;
         drainMessages();

@@ -6,18 +6,20 @@ namespace {
 
 std::function<Scene *(Kaleidoscope *)> sceneFactory;
 
-} // namespace
-
-void setSceneFactory(std::function<Scene *(Kaleidoscope *)> factory)
-{
-    sceneFactory = std::move(factory);
-}
-
-Scene *createScene(int sceneIndex, Kaleidoscope *stage)
+Scene *createTestScene(int sceneIndex, Kaleidoscope *stage)
 {
     if (sceneIndex != 0)
         return nullptr;
     return sceneFactory ? sceneFactory(stage) : new Scene(stage);
+}
+
+} // namespace
+
+const Program testProgram = {"discs", "JPEG_DISCS_MASK", createTestScene, true};
+
+void setSceneFactory(std::function<Scene *(Kaleidoscope *)> factory)
+{
+    sceneFactory = std::move(factory);
 }
 
 void paintAsymmetricPicture()

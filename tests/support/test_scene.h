@@ -1,8 +1,9 @@
-// The scenes the stage tests draw: createScene here builds whatever the test asked for.
+// The scenes the stage tests draw: the test program's createScene builds whatever the test
+// asked for.
 #pragma once
 
-#include "scenes/scene.h"
 #include "stage/kaleidoscope.h"
+#include "stage/scene.h"
 
 #include <functional>
 #include <string>
@@ -43,7 +44,11 @@ public:
     std::function<void()> paint;       // what draw paints; nothing when empty
 };
 
-// What createScene(0, stage) builds for the next stage; a plain Scene while none is set.
+// discs' choices (its name, its image, the glow toggle) with the tests' scenes.
+extern const Program testProgram;
+
+// What testProgram.createScene(0, stage) builds for the next stage; a plain Scene while none
+// is set.
 void setSceneFactory(std::function<Scene *(Kaleidoscope *)> factory);
 
 // An asymmetric picture in the plane z = 0: a colour gradient over the whole view with two

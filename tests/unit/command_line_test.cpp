@@ -1,5 +1,7 @@
 // The command line at the parser: what each line asks for, and the one line that names what
-// is wrong with a line that cannot run. (discs' parser: it has --glow.)
+// is wrong with a line that cannot run (discs' line, which has --glow), and what differs in
+// clouds' line.
+#include "programs/programs.h"
 #include "shell/command_line.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +15,11 @@ namespace {
 using Action = CommandLine::Action;
 using Place = CommandLine::Place;
 
-CommandLine parse(std::initializer_list<const char *> arguments)
+CommandLine parse(std::initializer_list<const char *> arguments, const Program &program = discsProgram)
 {
-    std::vector<const char *> argv{"discs"};
+    std::vector<const char *> argv{program.name};
     argv.insert(argv.end(), arguments);
-    return parseCommandLine(static_cast<int>(argv.size()), argv.data());
+    return parseCommandLine(program, static_cast<int>(argv.size()), argv.data());
 }
 
 struct Runs {
@@ -153,6 +155,30 @@ TEST(CommandLine, AWindowIdIsDecimalOrHexAboveZeroWithinThirtyTwoBits)
     EXPECT_EQ(id, 31457287u);
     EXPECT_TRUE(parseWindowId("4294967295", id));
     EXPECT_EQ(id, 4294967295u);
+}
+
+TEST(CommandLine, OnlyAProgramWithTheGlowToggleTakesGlowAndSaysSoInItsUsage)
+{
+    EXPECT_TRUE(parse({"--glow"}).glow);
+    const CommandLine clouds = parse({"--glow"}, cloudsProgram);
+    EXPECT_EQ(clouds.action, Action::error);
+    EXPECT_EQ(clouds.error, "unknown option '--glow'");
+    EXPECT_EQ(parse({"--window", "--layout=2", "--no-mirror"}, cloudsProgram).action, Action::run);
+
+    for (const Program *program : {&discsProgram, &cloudsProgram}) {
+        SCOPED_TRACE(program->name);
+        const std::string text = usage(*program);
+        EXPECT_EQ(text.rfind(std::string("Usage: ") + program->name + " [OPTION]...\n", 0), 0u);
+        EXPECT_EQ(text.find("  --glow            start with the glow on\n") != std::string::npos,
+                  program->hasGlowToggle);
+        EXPECT_EQ(text.find(" S glow,") != std::string::npos, program->hasGlowToggle);
+        // Every description starts in the same column, the second line of one too.
+        EXPECT_NE(text.find("  --layout N        start with mirror layout N"), std::string::npos);
+#ifndef _WIN32
+        EXPECT_NE(text.find("  --window-id ID    draw into the X window ID"), std::string::npos);
+        EXPECT_NE(text.find("the root\n                    window without it,"), std::string::npos);
+#endif
+    }
 }
 
 } // namespace

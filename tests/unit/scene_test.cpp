@@ -1,5 +1,5 @@
 // The base scene's answers, and the newest-scene pointer the sprites reach their scene by.
-#include "scenes/scene.h"
+#include "stage/scene.h"
 
 #include <gtest/gtest.h>
 

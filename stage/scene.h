@@ -1,5 +1,5 @@
-// Scene: what the kaleidoscope shows inside one wedge, behind one interface, and the factory
-// that builds each program's own scene.
+// Scene: what the kaleidoscope shows inside one wedge, behind one interface. Each program
+// builds its own through the createScene of its Program record (stage/program.h).
 #pragma once
 
 class Kaleidoscope;
@@ -38,7 +38,3 @@ public:
 // clock, size and layout, this way. A scene that goes away while current clears it.
 Scene *currentScene();
 void setCurrentScene(Scene *scene);
-
-// Each program's factory (programs/<name>/): its scene for sceneIndex 0, constructed but not
-// initialised; null for any other index, or when the scene cannot be allocated.
-Scene *createScene(int sceneIndex, Kaleidoscope *stage);
