@@ -121,8 +121,15 @@ class UnderWine(WineCase):
         self.assertLess(mirror_mismatch(plain), 0.02, "every other wedge mirrored")
 
         self.keys(window, "s")
-        time.sleep(0.5)
-        glowing = self.snapshot(window, 2)
+        # The snapshot holds the frame last drawn: on a busy machine that may still be one from
+        # before the key. A few more, half a second apart, until a glowing frame is drawn.
+        number = 1
+        for _ in range(6):
+            time.sleep(0.5)
+            number += 1
+            glowing = self.snapshot(window, number)
+            if pngfile.dark_fraction(glowing) < pngfile.dark_fraction(plain) * 0.9:
+                break
         self.assertLess(pngfile.dark_fraction(glowing), pngfile.dark_fraction(plain) * 0.9,
                         "the glow lights the dark")
 
@@ -130,7 +137,7 @@ class UnderWine(WineCase):
             self.keys(window, key)
         self.keys(window, "m", "m", "s")
         time.sleep(0.5)
-        self.snapshot(window, 3)
+        self.snapshot(window, number + 1)
         self.keys(window, "Escape")
         self.assertEqual(process.wait(timeout=30), 0)
 
@@ -235,12 +242,12 @@ class WhatTheProgramsNeed(unittest.TestCase):
 
 # Tests of both builds that draw fixed states (a fixed seed and clock; the glow off and on; both
 # scenes) and keep each frame as a picture where KALEIDOSCOPE_TEST_PICTURES says.
-FIXED_FRAMES = [("discs_tests", "DiscsFrames.*"), ("discs_tests", "Discs.AFrameIsAKaleidoscopeOfDiscs"),
-                ("clouds_tests", "Clouds.AFrameIsAKaleidoscopeOfClouds")]
+FIXED_FRAMES = [("scenes_tests", "DiscsFrames.*"), ("scenes_tests", "Discs.AFrameIsAKaleidoscopeOfDiscs"),
+                ("scenes_tests", "Clouds.AFrameIsAKaleidoscopeOfClouds")]
 LINUX_BUILD = os.environ.get("KALEIDOSCOPE_BUILD", os.path.join(ROOT, "build"))
 
 
-@unittest.skipUnless(available() and os.path.exists(os.path.join(WINDOWS_BUILD, "tests", "discs_tests.exe")),
+@unittest.skipUnless(available() and os.path.exists(os.path.join(WINDOWS_BUILD, "tests", "scenes_tests.exe")),
                      "no Windows build of the tests or no Wine")
 class BothSystems(WineCase):
     def frames(self, command, env):
