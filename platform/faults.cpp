@@ -1,5 +1,6 @@
 #include "faults.h"
 
+#include "other_windows.h"
 #include "window_records.h"
 
 #include <SDL.h>
@@ -25,5 +26,5 @@ bool faultInjected(PlatformFault fault)
 
 OpenHandles openHandles()
 {
-    return {windowClassCount(), windowCount(), glContextCount()};
+    return {windowClassCount(), windowCount(), glContextCount(), otherWindowConnections()};
 }

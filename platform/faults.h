@@ -24,6 +24,7 @@ struct OpenHandles {
     int windowClasses;
     int windows;
     int glContexts;
+    int xConnections;  // the layer's own, for questions about other programs' windows
 };
 OpenHandles openHandles();
 

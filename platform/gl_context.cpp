@@ -23,11 +23,14 @@ void askForSwapInterval(HDC__ &dc)
 
 } // namespace
 
-void requestWindowPixelFormat()
+void requestWindowPixelFormat(bool otherProgramsWindow)
 {
     SDL_GL_ResetAttributes();
-    // A compatibility context: OpenGL 1.1 calls and the extension string.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    // A compatibility context: OpenGL 1.1 calls and the extension string. On another program's
+    // window no profile is asked for: the context is made for the window's own visual (the
+    // legacy path, which xscreensaver's choice of a GL visual is made for).
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        otherProgramsWindow ? 0 : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);

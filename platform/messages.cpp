@@ -1,4 +1,5 @@
 // The thread's message queue, and SDL's events turned into window messages.
+#include "other_windows.h"
 #include "window_records.h"
 
 #include <algorithm>
@@ -110,6 +111,18 @@ void translateKey(const SDL_KeyboardEvent &event)
     post(window, message, key, lParam);
 }
 
+// How long WaitMessage sleeps between looks for events while we draw on another program's
+// window: short beside a person's notice, long beside the processor's.
+constexpr Uint32 kOtherWindowPollMilliseconds = 20;
+
+// Asks the window of ours on that SDL window to close: the other program's window it drew on
+// went away.
+void closeWindowOn(SDL_Window *drawing)
+{
+    if (HWND window = windowOfSdl(SDL_GetWindowID(drawing)))
+        post(window, WM_CLOSE, 0, 0);
+}
+
 // Turns every event SDL has waiting into messages at the back of the queue.
 void pumpEvents()
 {
@@ -129,16 +142,16 @@ void pumpEvents()
             translateKey(event.key);
             break;
         case SDL_SYSWMEVENT:  // only while we draw on another program's window
-            if (HWND window = otherWindowGone(&event))
-                post(window, WM_CLOSE, 0, 0);
+            if (SDL_Window *drawing = otherWindowGone(&event))
+                closeWindowOn(drawing);
             break;
         default:
             break;
         }
     }
     // The other window may have gone with no word but an X error.
-    while (HWND window = otherWindowGone(nullptr))
-        post(window, WM_CLOSE, 0, 0);
+    while (SDL_Window *drawing = otherWindowGone(nullptr))
+        closeWindowOn(drawing);
 }
 
 } // namespace
@@ -185,5 +198,15 @@ LRESULT DispatchMessageA(const MSG *message)
 
 BOOL WaitMessage()
 {
-    return SDL_WaitEvent(nullptr) ? TRUE : FALSE;
+    if (!drawingOnOtherWindow())
+        return SDL_WaitEvent(nullptr) ? TRUE : FALSE;
+    // SDL wakes a thread asleep in SDL_WaitEvent by sending an X event to its first window.
+    // When that window is another program's and has just gone, the send fails, and the X error
+    // comes out only as SDL closes its connection, past every handler but Xlib's own, which
+    // ends the process. While we draw on another program's window, then, we look for events
+    // every 20 ms instead of sleeping in SDL; a spurious return is only another turn of the
+    // caller's loop.
+    if (!SDL_PollEvent(nullptr))
+        SDL_Delay(kOtherWindowPollMilliseconds);
+    return TRUE;
 }

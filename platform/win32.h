@@ -1,8 +1,10 @@
 // Every Win32-shaped call the shell makes, with Win32's names, types, values and return
 // conventions, and a line on what each promises here. Behind it, one small file per concern,
-// on SDL2: windows.cpp (classes and windows), messages.cpp (the queue and SDL's events),
-// message_box.cpp, display.cpp (display mode and cursor), gl_context.cpp (device contexts,
-// pixel formats, OpenGL contexts, buffer swap), entry.cpp (from main to WinMain).
+// on SDL2: windows.cpp (classes and windows), other_windows.cpp (other programs' windows, on
+// Xlib: GetDesktopWindow, and what windows.cpp asks about them), messages.cpp (the queue and
+// SDL's events), message_box.cpp, display.cpp (display mode and cursor), gl_context.cpp
+// (device contexts, pixel formats, OpenGL contexts, buffer swap; swap_pacing.cpp paces the
+// swaps), entry.cpp (from main to WinMain).
 // The stage, scenes and images include only the narrow headers: performance_counter.h,
 // resources.h and crt_random.h.
 #pragma once
@@ -206,9 +208,10 @@ BOOL DestroyWindow(HWND window);
 BOOL ShowWindow(HWND window, int command);
 // The client area: (0, 0, width, height) in pixels; of another program's window too.
 BOOL GetClientRect(HWND window, RECT *rect);
-// Windows of other programs have handles too, as every window has in Win32: their X window
-// ids. The root window's; and whether a handle names a window of ours or an X window.
-HWND GetDesktopWindow();
+// Whether a handle names a window of ours, or another program's window that is still there.
+// Those have handles too, as every window has in Win32: only the ones otherProgramsWindow
+// (other_windows.h) or GetDesktopWindow gave out; any other handle names no window, and X is
+// not asked about it.
 BOOL IsWindow(HWND window);
 // The window's pointer-sized user slot (GWLP_USERDATA only).
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
@@ -218,6 +221,11 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 inline const LPCSTR IDC_ARROW = MAKEINTRESOURCEA(32512);
+
+// ---- other programs' windows (other_windows.cpp) -----------------------------------------
+
+// The root window's handle.
+HWND GetDesktopWindow();
 
 // ---- messages (messages.cpp) -------------------------------------------------------------
 

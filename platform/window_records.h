@@ -1,6 +1,7 @@
 // What the platform keeps behind its handles, shared by its files. Not for the shell.
 #pragma once
 
+#include "display.h"
 #include "swap_pacing.h"
 #include "win32.h"
 
@@ -37,12 +38,6 @@ Result failWith(Result result, const char *reason)
     return result;
 }
 
-// Opens the display, once, before the first call that shows anything: a box, a window, a
-// display mode, the cursor, or a question about another program's window (display.cpp).
-// Without a display the program can do nothing: one sentence on the standard error stream,
-// and the process ends with 1.
-void openDisplay();
-
 // The live window with that handle, or null; and the one SDL knows by that id.
 HWND liveWindow(HWND window);
 HWND windowOfSdl(Uint32 sdlWindowId);
@@ -53,22 +48,9 @@ LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void forgetMessagesOf(HWND window);
 // The display mode a full-screen window is to use, when one has been switched to.
 bool switchedDisplayMode(SDL_DisplayMode &mode);
-// Sets SDL's attributes for the one pixel format the windows offer; before a window is made.
-void requestWindowPixelFormat();
-
-// Windows of other programs, named by their X window ids (other_windows.cpp). A handle that
-// is not one of ours names one.
-bool isOtherWindow(HWND window);
-bool otherWindowSize(HWND window, int &width, int &height);
-// SDL's window on another program's window, its size changes and end watched; null when
-// that window cannot be drawn on. stopDrawingOnOtherWindow leaves it as it was found.
-SDL_Window *drawOnOtherWindow(HWND other);
-void stopDrawingOnOtherWindow(SDL_Window *sdl, HWND other);
-// The window of ours whose other window went away, once for each; the event may tell it
-// (its DestroyNotify, passed on by SDL) or an X error did before. Null when none.
-HWND otherWindowGone(const SDL_Event *event);
-// The window of ours that draws on that other window, or null.
-HWND windowOnOther(HWND other);
+// Sets SDL's attributes for the one pixel format the windows offer, and for the context made
+// on it; before a window is made, or another program's window is taken on.
+void requestWindowPixelFormat(bool otherProgramsWindow);
 
 // What is open, for the test seam's count (faults.h).
 int windowClassCount();

@@ -1,5 +1,6 @@
 // Window classes and windows, on SDL windows.
 #include "faults.h"
+#include "other_windows.h"
 #include "window_records.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ SDL_Window *makeOwnWindow(LPCSTR title, DWORD style, DWORD exStyle, int x, int y
     flags |= framed(style) ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS;
     if (exStyle & WS_EX_TOPMOST)
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    requestWindowPixelFormat();
+    requestWindowPixelFormat(false);
     SDL_Window *sdl = SDL_CreateWindow(title, x, y, clientWidth, clientHeight, flags);
     if (sdl && fullScreen) {
         SDL_SetWindowDisplayMode(sdl, &mode);
@@ -68,14 +69,6 @@ HWND windowOfSdl(Uint32 sdlWindowId)
 {
     for (HWND window : windows)
         if (SDL_GetWindowID(window->sdl) == sdlWindowId)
-            return window;
-    return nullptr;
-}
-
-HWND windowOnOther(HWND other)
-{
-    for (HWND window : windows)
-        if (window->other == other)
             return window;
     return nullptr;
 }
@@ -152,7 +145,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         // Children are made only in windows of other programs, which they fill.
         if (!isOtherWindow(parent))
             return failWith<HWND>(nullptr, "a child window needs another program's window as its parent");
-        requestWindowPixelFormat();
+        requestWindowPixelFormat(true);
         sdl = drawOnOtherWindow(parent);
         if (!sdl)
             return nullptr;
@@ -191,7 +184,7 @@ BOOL DestroyWindow(HWND window)
     windows.erase(std::find(windows.begin(), windows.end(), window));
     forgetMessagesOf(window);
     if (window->other)
-        stopDrawingOnOtherWindow(window->sdl, window->other);
+        stopDrawingOnOtherWindow(window->sdl);
     else
         SDL_DestroyWindow(window->sdl);
     delete window;
@@ -220,6 +213,12 @@ BOOL GetClientRect(HWND window, RECT *rect)
         return FALSE;
     *rect = RECT{0, 0, width, height};
     return TRUE;
+}
+
+BOOL IsWindow(HWND window)
+{
+    int width, height;
+    return liveWindow(window) || otherWindowSize(window, width, height) ? TRUE : FALSE;
 }
 
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value)

@@ -6,6 +6,7 @@
 #include "platform/app_instance.h"
 #include "platform/arguments.h"
 #include "platform/last_error.h"
+#include "platform/other_windows.h"
 #include "stage/kaleidoscope.h"
 
 #include <cstdio>
@@ -34,7 +35,7 @@ HWND windowToDrawInto(const Program &program, const CommandLine &commandLine)
             return nullptr;
         }
     }
-    HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(id));
+    HWND window = otherProgramsWindow(id);
     if (!IsWindow(window)) {
         std::fprintf(stderr, "%s: there is no window 0x%lx to draw into\n", program.name, id);
         return nullptr;

@@ -113,6 +113,11 @@ class TestWindow:
         self.process.stdin.flush()
         self.process.stdout.readline()
 
+    def unmap(self):
+        self.process.stdin.write("unmap\n")
+        self.process.stdin.flush()
+        self.process.stdout.readline()
+
     def close(self):
         self.process.kill()
         self.process.wait()
@@ -169,6 +174,19 @@ class ForeignWindows(EndToEnd):
                     window = TestWindow(self)
                     result = self.ends(["--window-id", window.id], destroy=window.destroy, after=after)
                     self.assertIn(result, [(0, ""), (1, f"discs: there is no window {window.id} to draw into\n")])
+
+    def test_a_window_hidden_and_then_destroyed_ends_the_program_quietly(self):
+        # Hidden, the window leaves the program waiting for messages; its end must still be a
+        # quiet 0, not an X error about the window that went.
+        for _ in range(3):
+            window = TestWindow(self)
+            run = self.launch("discs", "--window-id", window.id)
+            run.wait_for_frames()
+            window.unmap()
+            time.sleep(0.5)  # time to go to sleep; the end is the same if it has not
+            window.destroy()
+            self.assertEqual(run.wait_exit(), 0)
+            self.assertEqual(run.output[1], "")
 
 
 def outside(picture, x, y, width, height):

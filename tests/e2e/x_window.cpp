@@ -1,7 +1,7 @@
 // A window of the tests' own for the programs to draw into, which the test destroys when it
 // chooses:   x_window [--input-only] WIDTHxHEIGHT
-// Prints the window's id (0x-hex) once the server has it, then destroys it when a line comes
-// on stdin, and says "destroyed" once the server has done so. It keeps its connection until
+// Prints the window's id (0x-hex) once the server has it. A line "unmap" on stdin unmaps it
+// ("unmapped" once the server has done so); any other line destroys it ("destroyed"). It keeps its connection until
 // stdin ends: the ids of a client that leaves are given to the next one, which may be the
 // program under test, whose own windows would then answer to the id.
 #include <X11/Xlib.h>
@@ -36,7 +36,13 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     char line[16];
-    if (std::fgets(line, sizeof line, stdin)) {
+    while (std::fgets(line, sizeof line, stdin) && std::strcmp(line, "unmap\n") == 0) {
+        XUnmapWindow(display, window);
+        XSync(display, False);
+        std::printf("unmapped\n");
+        std::fflush(stdout);
+    }
+    if (!std::feof(stdin)) {
         XDestroyWindow(display, window);
         XSync(display, False);
         std::printf("destroyed\n");
