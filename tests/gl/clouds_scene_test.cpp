@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <set>
 
 namespace {
@@ -58,6 +59,11 @@ struct LifeCase {
     double life;
     float alpha;
 };
+// Printed by its fields: the bytes GoogleTest would print include the struct's padding.
+void PrintTo(const LifeCase &c, std::ostream *out)
+{
+    *out << "life " << c.life << ", alpha " << c.alpha;
+}
 
 class LayerLife : public Clouds, public ::testing::WithParamInterface<LifeCase> {};
 
