@@ -1,0 +1,105 @@
+// The screen saver's settings in the real registry (Wine's, in the tests): written and read
+// back, and the defaults for what is missing, of another type or out of range. Each test has
+// a program name of its own, and removes its key.
+#include "shell/saver_settings.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+Scene *noScene(int, Kaleidoscope *)
+{
+    return nullptr;
+}
+
+class SaverSettingsTest : public ::testing::Test {
+protected:
+    SaverSettingsTest()
+    {
+        name = std::string("settings-test-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        withGlow = {name.c_str(), "", noScene, true};
+        withoutGlow = {name.c_str(), "", noScene, false};
+        RegDeleteTreeA(HKEY_CURRENT_USER, saverSettingsKey(withGlow).c_str());
+    }
+    ~SaverSettingsTest() override { RegDeleteTreeA(HKEY_CURRENT_USER, saverSettingsKey(withGlow).c_str()); }
+
+    // Writes a value as any program might have left it.
+    void store(const char *value, DWORD type, const void *data, DWORD size)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, saverSettingsKey(withGlow).c_str(), 0, nullptr, 0,
+                                  KEY_SET_VALUE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(key, value, 0, type, static_cast<const BYTE *>(data), size), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    void storeDword(const char *value, DWORD number) { store(value, REG_DWORD, &number, sizeof number); }
+
+    static void expectDefaults(const SaverSettings &settings)
+    {
+        EXPECT_EQ(settings.layout, 0);
+        EXPECT_TRUE(settings.mirror);
+        EXPECT_FALSE(settings.glow);
+    }
+
+    std::string name;
+    Program withGlow{}, withoutGlow{};
+};
+
+TEST_F(SaverSettingsTest, NothingStoredGivesTheDefaults)
+{
+    expectDefaults(readSaverSettings(withGlow));
+    EXPECT_EQ(saverSettingsKey(withGlow), "Software\\discs-clouds\\" + name);
+}
+
+TEST_F(SaverSettingsTest, WhatIsWrittenIsReadBackAsDwords)
+{
+    for (const SaverSettings written : {SaverSettings{7, false, true}, SaverSettings{1, true, false},
+                                        SaverSettings{0, true, true}}) {
+        ASSERT_TRUE(writeSaverSettings(withGlow, written));
+        const SaverSettings read = readSaverSettings(withGlow);
+        EXPECT_EQ(read.layout, written.layout);
+        EXPECT_EQ(read.mirror, written.mirror);
+        EXPECT_EQ(read.glow, written.glow);
+    }
+    DWORD type = 0, value = 0, size = sizeof value;
+    ASSERT_EQ(RegGetValueA(HKEY_CURRENT_USER, saverSettingsKey(withGlow).c_str(), "Layout",
+                           RRF_RT_ANY, &type, &value, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, DWORD(REG_DWORD));
+    EXPECT_EQ(value, 0u);
+}
+
+TEST_F(SaverSettingsTest, ValuesOutOfRangeOrOfAnotherTypeAreTheDefaults)
+{
+    storeDword("Layout", 8);
+    storeDword("Mirror", 2);
+    storeDword("Glow", 0xFFFFFFFF);
+    expectDefaults(readSaverSettings(withGlow));
+
+    store("Layout", REG_SZ, "3", 2);
+    const unsigned long long wide = 1;
+    store("Mirror", REG_QWORD, &wide, sizeof wide);
+    store("Glow", REG_BINARY, "\x01", 1);
+    expectDefaults(readSaverSettings(withGlow));
+}
+
+TEST_F(SaverSettingsTest, AProgramWithoutTheGlowToggleNeitherReadsNorWritesTheGlow)
+{
+    storeDword("Glow", 1);
+    EXPECT_TRUE(readSaverSettings(withGlow).glow);
+    EXPECT_FALSE(readSaverSettings(withoutGlow).glow);
+
+    RegDeleteTreeA(HKEY_CURRENT_USER, saverSettingsKey(withGlow).c_str());
+    ASSERT_TRUE(writeSaverSettings(withoutGlow, SaverSettings{2, false, true}));
+    DWORD type = 0, value = 0, size = sizeof value;
+    EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, saverSettingsKey(withGlow).c_str(), "Glow", RRF_RT_ANY,
+                           &type, &value, &size),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(readSaverSettings(withoutGlow).layout, 2);
+}
+
+} // namespace
