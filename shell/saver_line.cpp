@@ -2,9 +2,9 @@
 // Windows and the programs that start screen savers use.
 #include "saver_line.h"
 
+#include "command_line.h"
+
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
 
 namespace {
 
@@ -34,20 +34,12 @@ SaverLine failure(std::string message)
 }
 
 // A window handle as Windows writes it on a command line: unsigned decimal, above 0 and within
-// 32 bits (the part of a handle that names the window).
+// 32 bits (the part of a handle that names the window). The command line's window ids obey
+// the same bounds, but may also be hex.
 bool parseHandle(const std::string &text, unsigned long &handle)
 {
-    if (text.empty() || text.size() > 10)
-        return false;
-    for (char c : text)
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    errno = 0;
-    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
-    if (errno != 0 || value == 0 || value > 0xFFFFFFFFull)
-        return false;
-    handle = static_cast<unsigned long>(value);
-    return true;
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
+           parseWindowId(text.c_str(), handle);
 }
 
 } // namespace
