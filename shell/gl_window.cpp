@@ -50,7 +50,7 @@ bool changeScreenResolution(int width, int height, int bitsPerPixel)
     return ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
 }
 
-bool createWindowGL(GLWindow &window)
+bool makeContextGL(GLWindow &window)
 {
     PIXELFORMATDESCRIPTOR request{};
     request.nSize = sizeof(PIXELFORMATDESCRIPTOR);
@@ -61,6 +61,25 @@ bool createWindowGL(GLWindow &window)
     request.cDepthBits = 16;
     request.iLayerType = PFD_MAIN_PLANE;
 
+    window.hDC = GetDC(window.hWnd);
+    if (!window.hDC)
+        return false;
+    const int format = ChoosePixelFormat(window.hDC, &request);
+    if (format != 0 && SetPixelFormat(window.hDC, format, &request)) {
+        window.hRC = wglCreateContext(window.hDC);
+        if (window.hRC && wglMakeCurrent(window.hDC, window.hRC))
+            return true;
+        if (window.hRC)
+            wglDeleteContext(window.hRC);
+        window.hRC = nullptr;
+    }
+    ReleaseDC(window.hWnd, window.hDC);
+    window.hDC = nullptr;
+    return false;
+}
+
+bool createWindowGL(GLWindow &window)
+{
     DWORD style = WS_OVERLAPPEDWINDOW;
     DWORD exStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
     RECT rect{0, 0, window.width, window.height};
@@ -101,20 +120,8 @@ bool createWindowGL(GLWindow &window)
     if (!window.hWnd)
         return false;
 
-    window.hDC = GetDC(window.hWnd);
-    if (!window.hDC)
+    if (!makeContextGL(window))
         return releaseDeviceContextAndWindow(window);
-    const int format = ChoosePixelFormat(window.hDC, &request);
-    if (format == 0 || !SetPixelFormat(window.hDC, format, &request))
-        return releaseDeviceContextAndWindow(window);
-    window.hRC = wglCreateContext(window.hDC);
-    if (!window.hRC)
-        return releaseDeviceContextAndWindow(window);
-    if (!wglMakeCurrent(window.hDC, window.hRC)) {
-        wglDeleteContext(window.hRC);
-        window.hRC = nullptr;
-        return releaseDeviceContextAndWindow(window);
-    }
 
     ShowWindow(window.hWnd, SW_SHOWNORMAL);
     window.isVisible = 1;

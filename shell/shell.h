@@ -61,6 +61,9 @@ bool changeScreenResolution(int width, int height, int bitsPerPixel);
 // it made is released and the three handle fields are null.
 bool createWindowGL(GLWindow &window);
 bool destroyWindowGL(GLWindow &window);
+// The window's device context, pixel format (32-bit colour, 16-bit depth, double buffered) and
+// rendering context, made current. On false it gave back what it made; the window stays.
+bool makeContextGL(GLWindow &window);
 void reshapeGL(int width, int height);  // a new client size reaches the stage, if one exists
 
 // Boxes (boxes.cpp). Each has no owner window. What they say on the standard error stream

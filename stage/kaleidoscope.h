@@ -87,6 +87,20 @@ private:
     bool glowInUse();
 };
 
+// The glide between layouts belongs to the process, so that a glide outlives the stage of a
+// rebuilt window. A process that keeps several stages at once (a screen saver's, one per
+// monitor) keeps one of these beside each stage and swaps it in around that stage's frames:
+// no stage then takes up another's glide.
+struct GlideState {
+    bool active = false;
+    float fromAngle = 0.0f;
+    float toAngle = 0.0f;
+    float start = 0.0f;
+    float duration = 0.0f;
+};
+// Puts next in the process's place and returns what was there.
+GlideState swapGlide(const GlideState &next);
+
 // Test seam: while set, initGlow reads this text instead of the driver's extension string.
 // Null gives the driver's back.
 void replaceExtensionString(const char *extensions);

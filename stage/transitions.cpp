@@ -34,6 +34,18 @@ float glideAngle(float progress)
 
 } // namespace
 
+GlideState swapGlide(const GlideState &next)
+{
+    const GlideState was{transitionActive, transitionFromAngle, transitionToAngle, transitionStart,
+                         transitionDuration};
+    transitionActive = next.active;
+    transitionFromAngle = next.fromAngle;
+    transitionToAngle = next.toAngle;
+    transitionStart = next.start;
+    transitionDuration = next.duration;
+    return was;
+}
+
 void Kaleidoscope::selectLayout(int index, bool animate)
 {
     const MirrorLayout *previous = currentLayout;

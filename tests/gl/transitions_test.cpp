@@ -168,4 +168,31 @@ TEST_F(Transitions, ARandomChoiceWithAnimationStartsAGlide)
     EXPECT_FLOAT_EQ(frameAt(*stage, 1.0).wedgeAngle, (kAngle[0] + kAngle[6]) / 2);
 }
 
+TEST_F(Transitions, TwoStagesAtOnceEachWithItsGlideSwappedInSeeOnlyTheirOwn)
+{
+    auto first = makeStage();
+    auto second = makeStage();
+    first->selectLayout(0, false);
+    second->selectLayout(3, false);
+    GlideState firstGlide, secondGlide;  // kept beside each stage, as the screen saver does
+
+    // The first stage's scene starts a glide in the first stage's frame.
+    firstGlide = swapGlide(firstGlide);
+    first->selectLayout(6, true);
+    EXPECT_EQ(frameAt(*first, 0.0).wedgeAngle, kAngle[0]);
+    firstGlide = swapGlide(firstGlide);
+    EXPECT_TRUE(firstGlide.active);
+
+    // The second stage, a second later: its own layout, no glide of the other's.
+    secondGlide = swapGlide(secondGlide);
+    EXPECT_EQ(&frameAt(*second, 1.0), &second->layouts[3]);
+    secondGlide = swapGlide(secondGlide);
+
+    firstGlide = swapGlide(firstGlide);
+    EXPECT_FLOAT_EQ(frameAt(*first, 1.0).wedgeAngle, (kAngle[0] + kAngle[6]) / 2);
+    EXPECT_EQ(frameAt(*first, 2.0).wedgeAngle, kAngle[6]);
+    firstGlide = swapGlide(firstGlide);
+    EXPECT_FALSE(firstGlide.active) << "the glide that ended stays ended";
+}
+
 } // namespace

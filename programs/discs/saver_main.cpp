@@ -1,0 +1,8 @@
+// discs.scr: the discs program as a Windows screen saver.
+#include "programs/programs.h"
+#include "shell/saver.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    return runSaver(discsProgram, instance);
+}
