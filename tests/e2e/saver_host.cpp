@@ -32,17 +32,19 @@ void say(const std::string &line)
     std::fflush(stdout);
 }
 
-BOOL CALLBACK sayChild(HWND child, LPARAM)
+// The client sizes of the window's children, read in one pass: what is said is one moment's.
+struct Children {
+    int count = 0;
+    std::string sizes;
+};
+
+BOOL CALLBACK addChild(HWND child, LPARAM children)
 {
     RECT client{};
     GetClientRect(child, &client);
-    say("child " + std::to_string(client.right) + " " + std::to_string(client.bottom));
-    return TRUE;
-}
-
-BOOL CALLBACK countChild(HWND, LPARAM count)
-{
-    ++*reinterpret_cast<int *>(count);
+    auto &found = *reinterpret_cast<Children *>(children);
+    ++found.count;
+    found.sizes += "\nchild " + std::to_string(client.right) + " " + std::to_string(client.bottom);
     return TRUE;
 }
 
@@ -57,12 +59,10 @@ void setClientSize(HWND window, int width, int height)
 void runCommand(const std::string &line)
 {
     if (line == "children") {
-        int count = 0;
+        Children children;
         if (host)
-            EnumChildWindows(host, countChild, reinterpret_cast<LPARAM>(&count));
-        say("children " + std::to_string(count));
-        if (host)
-            EnumChildWindows(host, sayChild, 0);
+            EnumChildWindows(host, addChild, reinterpret_cast<LPARAM>(&children));
+        say("children " + std::to_string(children.count) + children.sizes);
     } else if (line.rfind("resize ", 0) == 0) {
         int width = 0, height = 0;
         std::sscanf(line.c_str() + 7, "%d %d", &width, &height);

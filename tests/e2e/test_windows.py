@@ -230,14 +230,26 @@ class WhatTheProgramsNeed(unittest.TestCase):
     def test_the_programs_import_only_dlls_that_every_windows_has(self):
         every_windows = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "OPENGL32.dll", "GLU32.dll",
                          "msvcrt.dll", "ADVAPI32.dll"}
-        for name in ("discs", "clouds"):
+        for name in ("discs.exe", "clouds.exe", "discs.scr", "clouds.scr"):
             with self.subTest(program=name):
-                dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", program(name)],
+                dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", os.path.join(WINDOWS_BUILD, name)],
                                       capture_output=True, text=True, check=True).stdout
                 dlls = {line.split(":", 1)[1].strip() for line in dump.splitlines()
                         if line.strip().startswith("DLL Name:")}
                 self.assertTrue(dlls, "no imports read")
                 self.assertLessEqual(dlls, every_windows)
+
+
+    def test_the_zip_holds_the_programs_the_screen_savers_and_the_readme(self):
+        import glob
+        import zipfile
+        zips = glob.glob(os.path.join(ROOT, "dist", "discs-clouds-*-windows-x86_64.zip"))
+        if not zips:
+            self.skipTest("no zip built")
+        with zipfile.ZipFile(max(zips, key=os.path.getmtime)) as shipped:
+            self.assertEqual(sorted(shipped.namelist()),
+                             ["README.txt", "clouds.exe", "clouds.scr", "discs.exe", "discs.scr"])
+            self.assertIsNone(shipped.testzip())
 
 
 # Tests of both builds that draw fixed states (a fixed seed and clock; the glow off and on; both
