@@ -62,7 +62,10 @@ void Kaleidoscope::initGlow()
 void Kaleidoscope::captureGlowSource(const MirrorLayout &layout)
 {
     glViewport(0, 0, kGlowSize, kGlowSize);
-    drawMirrored(layout);
+    if (composing)
+        composeWedges(layout, true);
+    else
+        drawMirrored(layout);
     glBindTexture(GL_TEXTURE_2D, glowTexture);
     // A luminance copy keeps the red component; row 0 is the bottom of the square.
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 0, 0, kGlowSize, kGlowSize, 0);

@@ -113,11 +113,14 @@ void Kaleidoscope::renderFrame(std::uint32_t flags)
 
     advance();
     const MirrorLayout &layoutInUse = transitionStep();
+    // The light way needs the clean back buffer of a full clear for its corner.
+    composing = lightWay && fullClear && drawComposedSource(layoutInUse);
     if (glowInUse())
         captureGlowSource(layoutInUse);  // before the picture: it clears the buffer again
     drawMirrored(layoutInUse);
     if (glowInUse())
         drawGlow(kGlowLayers, kGlowStep);
+    composing = false;
     glFlush();
 }
 

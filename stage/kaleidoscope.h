@@ -41,6 +41,14 @@ public:
     // Wedge drawing (wedges.cpp): the scene once per wedge, rotated, mirrored and clipped.
     void drawMirrored(const MirrorLayout &layout);
 
+    // The light way (composed_wedges.cpp): the scene drawn once, into the first wedge, in a
+    // corner of the back buffer, and copied into a texture; false, having drawn nothing, where
+    // this frame cannot be composed (mirroring off, a scene that does not clip its wedges, a
+    // frame too far from square). composeWedges then draws every wedge image from it.
+    bool drawComposedSource(const MirrorLayout &layout);
+    // shrunk: into a viewport much smaller than the frame (the glow's capture).
+    void composeWedges(const MirrorLayout &layout, bool shrunk = false);
+
     // Layout choice (transitions.cpp). index is 0 … 6; with animate the wedge angle glides
     // from the angle on screen to the new one over two seconds.
     void selectLayout(int index, bool animate);
@@ -79,8 +87,25 @@ public:
     float seconds = 0.0f;                // since the process's clock origin, whole milliseconds
     bool mirrorOff = false;              // the user's switch against mirroring (key M)
     bool glowOff = true;                 // the user's switch against the glow (key S)
+    // Draw the light way: each wedge image composed from one drawing of the scene, where the
+    // frame allows it. Off, every wedge image is the scene drawn again (the exact way).
+    bool lightWay = false;
 
 private:
+    // Where the light way's source lies: the frame's centre in the buffer's corner, in pixels,
+    // and the reach of the first wedge's triangle.
+    struct ComposeSource {
+        float centreX = 0.0f;
+        float centreY = 0.0f;
+        float reach = 0.0f;
+    };
+
+    bool composing = false;          // this frame's wedge images come from the source texture
+    ComposeSource composeSource;
+    unsigned int composeTexture = 0;  // made on first use; goes with its context
+    int composeTextureWidth = 0;      // powers of two
+    int composeTextureHeight = 0;
+
     void setViewportAndProjection();
     // This frame captures and lays over the glow: the scene wants it, the driver allows it,
     // and the user has not switched it off.

@@ -11,6 +11,10 @@
 // wedges, and for the stage's seven layouts the passes cover the circle once.
 void Kaleidoscope::drawMirrored(const MirrorLayout &layout)
 {
+    if (composing) {
+        composeWedges(layout);  // the light way: the scene was drawn once already
+        return;
+    }
     glPushMatrix();
     scene->beginDraw();
     if (scene->clipsWedges() && mirroringActive) {

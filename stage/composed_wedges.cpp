@@ -1,0 +1,200 @@
+// The light way of drawing: the scene once, into the first wedge, and every other wedge image
+// composed from that one, turned and mirrored.
+//
+// The eye looks straight down the axis the wedges turn about, and the pixels are square, so
+// turning about that axis and mirroring in x commute with the projection: wedge image i is the
+// first wedge's image turned by i wedge angles about the frame's centre, in pixels. The first
+// wedge is drawn into the lower-left corner of the back buffer on the frame's own pixel grid,
+// through a frustum cut down to it, out past the frame's farthest corner and a little wider on
+// both edges, so that the seams sample real scene. It is copied into a texture, and the frame
+// is made of textured triangles, one for every wedge the exact way draws. The cost then follows
+// the pixel count, not the wedge count.
+#include "kaleidoscope.h"
+
+#include "stage/scene.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <array>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kSeamMargin = 2;  // pixels of real scene beyond each edge of the first wedge
+
+int powerOfTwoAtLeast(int size)
+{
+    int power = 1;
+    while (power < size)
+        power *= 2;
+    return power;
+}
+
+} // namespace
+
+bool Kaleidoscope::drawComposedSource(const MirrorLayout &layout)
+{
+    // Mirroring off draws one unclipped copy, and a scene that does not clip its wedges draws
+    // them overlapping: neither has a wedge to compose from.
+    if (!mirroringActive || !scene->clipsWedges())
+        return false;
+
+    // The first wedge as a triangle from the centre, its far edge (a chord) everywhere beyond
+    // the frame's farthest corner and the margin.
+    const float angle = layout.wedgeAngle * kDegreesToRadians;
+    const float halfWidth = 0.5f * static_cast<float>(width);
+    const float halfHeight = 0.5f * static_cast<float>(height);
+    const float halfDiagonal = std::sqrt(halfWidth * halfWidth + halfHeight * halfHeight);
+    const float reach = (halfDiagonal + static_cast<float>(kSeamMargin)) / std::cos(0.5f * angle);
+
+    // The box around that triangle and the margins, on the frame's own pixel grid: its edges
+    // are the frame's pixel columns and rows left, right, below and above, counted from the
+    // frame's lower-left corner, and may lie beyond the frame.
+    const float margin = static_cast<float>(kSeamMargin);
+    const int left = static_cast<int>(std::floor(halfWidth - margin));
+    const int right = static_cast<int>(std::ceil(halfWidth + reach * std::sin(angle) + margin));
+    const int bottom = static_cast<int>(std::floor(halfHeight - reach - margin));
+    const int top = static_cast<int>(std::ceil(halfHeight + margin));
+    const int sourceWidth = right - left, sourceHeight = top - bottom;
+    // A frame much wider than high (or the reverse) has no corner large enough: the exact way.
+    if (sourceWidth > width || sourceHeight > height)
+        return false;
+
+    // The box drawn into the lower-left corner of the buffer, through a frustum cut to the box
+    // from the frame's own: the frame's projection spans 2 units of the near plane (at 1) over
+    // its height in pixels, and so does this one.
+    const double unitsPerPixel = 2.0 / std::max(height, 1);
+    glViewport(0, 0, sourceWidth, sourceHeight);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glFrustum((left - 0.5 * width) * unitsPerPixel, (right - 0.5 * width) * unitsPerPixel,
+              (bottom - 0.5 * height) * unitsPerPixel, (top - 0.5 * height) * unitsPerPixel, 1.0,
+              20.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    scene->beginDraw();
+    glFrontFace(GL_CCW);
+    scene->draw();  // unclipped: the viewport keeps it to the box
+    glPopMatrix();
+    scene->endDraw();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+
+    glPushAttrib(GL_TEXTURE_BIT);
+    if (!composeTexture)
+        glGenTextures(1, &composeTexture);
+    glBindTexture(GL_TEXTURE_2D, composeTexture);
+    const int textureWidth = powerOfTwoAtLeast(sourceWidth);
+    const int textureHeight = powerOfTwoAtLeast(sourceHeight);
+    if (textureWidth != composeTextureWidth || textureHeight != composeTextureHeight) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, textureWidth, textureHeight, 0, GL_RGB,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        composeTextureWidth = textureWidth;
+        composeTextureHeight = textureHeight;
+    }
+    // The glow's capture shrinks the frame to its small square: it reads the averages of the
+    // texture's smaller levels, as the exact way's small drawing reads the scene's mipmaps.
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, glowInUse() ? GL_TRUE : GL_FALSE);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, sourceWidth, sourceHeight);
+    glPopAttrib();
+
+    // The frame is clean again, as the frame's clear left it.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, width, height);
+
+    composeSource = {halfWidth - static_cast<float>(left), halfHeight - static_cast<float>(bottom),
+                     reach};
+    return true;
+}
+
+// Every wedge image the exact way draws, in its order (later triangles cover earlier ones
+// where a glide makes wedges overlap), as a triangle of the first wedge's texture. Whatever
+// the viewport is: the glow's capture composes into its small square too.
+void Kaleidoscope::composeWedges(const MirrorLayout &layout, bool shrunk)
+{
+    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_CLIP_PLANE0);
+    glDisable(GL_CLIP_PLANE1);
+    glDisable(GL_CLIP_PLANE2);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, composeTexture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    if (shrunk)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+
+    // Pixels about the frame's centre.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    const double halfWidth = 0.5 * width, halfHeight = 0.5 * height;
+    glOrtho(-halfWidth, halfWidth, -halfHeight, halfHeight, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    // The first wedge's triangle in the source: the centre, straight down, and the far ray.
+    const float angle = layout.wedgeAngle * kDegreesToRadians;
+    const float reach = composeSource.reach;
+    const float toU = 1.0f / static_cast<float>(composeTextureWidth);
+    const float toV = 1.0f / static_cast<float>(composeTextureHeight);
+    const float source[3][2] = {{composeSource.centreX * toU, composeSource.centreY * toV},
+                                {composeSource.centreX * toU, (composeSource.centreY - reach) * toV},
+                                {(composeSource.centreX + reach * std::sin(angle)) * toU,
+                                 (composeSource.centreY - reach * std::cos(angle)) * toV}};
+
+    // The far ends of the wedge edges on the frame, ray k at 270° + k wedge angles, for
+    // k = −1 … wedgeCount. Neighbouring triangles take the very same numbers for the edge they
+    // share, so no pixel falls between them. A layout of whole wedges closes the circle: its
+    // rays −1 and wedgeCount are rays wedgeCount − 1 and 0.
+    const int count = layout.wedgeCount;
+    std::vector<std::array<float, 2>> rays(static_cast<std::size_t>(count) + 2);
+    for (int k = -1; k <= count; ++k) {
+        const float turn = static_cast<float>(k) * angle;
+        rays[static_cast<std::size_t>(k + 1)] = {reach * std::sin(turn), -reach * std::cos(turn)};
+    }
+    const bool wholeWedges = &layout >= layouts && &layout < layouts + kLayoutCount;
+    if (wholeWedges) {
+        rays.front() = rays[static_cast<std::size_t>(count)];
+        rays.back() = rays[1];
+    }
+    auto corner = [&](const float(&texture)[2], float x, float y) {
+        glTexCoord2f(texture[0], texture[1]);
+        glVertex2f(x, y);
+    };
+
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_TRIANGLES);
+    for (int i = 0; i < count; i += 2) {
+        const auto &ray = rays[static_cast<std::size_t>(i + 1)];
+        // Pass i: the wedge between rays i and i + 1, and its mirror image between i − 1 and i.
+        for (const auto &far : {rays[static_cast<std::size_t>(i + 2)], rays[static_cast<std::size_t>(i)]}) {
+            corner(source[0], 0.0f, 0.0f);
+            corner(source[1], ray[0], ray[1]);
+            corner(source[2], far[0], far[1]);
+        }
+    }
+    glEnd();
+    if (shrunk)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
