@@ -60,6 +60,24 @@ std::string takeGlow(CommandLine &line, const std::string &)
     return "";
 }
 
+std::string takeDrawing(CommandLine &line, CommandLine::Drawing drawing)
+{
+    if (line.drawing != CommandLine::Drawing::byPlace && line.drawing != drawing)
+        return "options '--light' and '--exact' exclude each other";
+    line.drawing = drawing;
+    return "";
+}
+
+std::string takeLight(CommandLine &line, const std::string &)
+{
+    return takeDrawing(line, CommandLine::Drawing::light);
+}
+
+std::string takeExact(CommandLine &line, const std::string &)
+{
+    return takeDrawing(line, CommandLine::Drawing::exact);
+}
+
 std::string takeWindowId(CommandLine &line, const std::string &value)
 {
     if (!parseWindowId(value.c_str(), line.windowId))
@@ -81,6 +99,13 @@ const Option kOptions[] = {
      "start with mirroring off"},
     {"glow", nullptr, Offered::withGlowToggle, run, Place::ask, takeGlow,
      "start with the glow on"},
+    {"light", nullptr, Offered::always, run, Place::ask, takeLight,
+     "draw the scene once and compose every wedge from it:\n"
+     "lighter on the machine (the default in a screen\n"
+     "saver's window)"},
+    {"exact", nullptr, Offered::always, run, Place::ask, takeExact,
+     "draw the scene again for every wedge (the default\n"
+     "in the program's own window)"},
     {"root", nullptr, Offered::onX, run, Place::root, takeNothing,
      "draw into the window in $XSCREENSAVER_WINDOW, or the root\n"
      "window without it, as an xscreensaver display mode"},

@@ -18,6 +18,11 @@ struct CommandLine {
     int layout = -1;               // 0 … 6 from --layout 1 … 7; -1: the stage's own choice
     bool noMirror = false;         // --no-mirror
     bool glow = false;             // --glow (discs)
+    // How the stage draws the wedges: --light composes them from one drawing of the scene,
+    // --exact draws the scene again for each; neither: light in another program's window
+    // (a screen saver's), exact in the program's own.
+    enum class Drawing { byPlace, light, exact };
+    Drawing drawing = Drawing::byPlace;
     unsigned long windowId = 0;    // --window-id
     std::string error;             // one line naming what is wrong, for Action::error
 };

@@ -125,6 +125,7 @@ void applySettings(Kaleidoscope &stage, const SaverSettings &settings)
         stage.toggleMirror();
     if (settings.glow && stage.program.hasGlowToggle && stage.glowOff)
         stage.toggleGlow();
+    stage.lightWay = settings.light;
 }
 
 // A stage in the window's current context, at the window's size, with the user's settings.
@@ -254,7 +255,8 @@ int runFullScreen(const Program &program, AppInfo &appInfo)
         saverLog(program, "full screen on " + std::to_string(monitors.size()) +
                               " monitor(s), layout " + std::to_string(settings.layout) +
                               ", mirrors " + (settings.mirror ? "on" : "off") + ", glow " +
-                              (settings.glow ? "on" : "off"));
+                              (settings.glow ? "on" : "off") + ", light way " +
+                              (settings.light ? "on" : "off"));
         ShowCursor(FALSE);
         drawUntilQuit(screens);
         ShowCursor(TRUE);

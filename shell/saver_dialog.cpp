@@ -1,5 +1,5 @@
-// The screen saver's settings dialog: the layout it starts with, the mirrors and (discs) the
-// glow, the same choices the program's xscreensaver settings offer. A Win32 dialog, its
+// The screen saver's settings dialog: the layout it starts with, the mirrors, (discs) the glow
+// and the light way of drawing, the same choices the program's xscreensaver settings offer. A Win32 dialog, its
 // template built in memory so that both programs share it.
 #include "saver.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-enum Control : WORD { kLayoutList = 100, kMirrorBox = 101, kGlowBox = 102 };
+enum Control : WORD { kLayoutList = 100, kMirrorBox = 101, kGlowBox = 102, kLightBox = 103 };
 
 // The predefined control classes, by atom.
 enum ControlClass : WORD { kButton = 0x0080, kStatic = 0x0082, kComboBox = 0x0085 };
@@ -97,6 +97,7 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         SendDlgItemMessageA(dialog, kLayoutList, CB_SETCURSEL, state.settings.layout, 0);
         CheckDlgButton(dialog, kMirrorBox, state.settings.mirror ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(dialog, kGlowBox, state.settings.glow ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, kLightBox, state.settings.light ? BST_CHECKED : BST_UNCHECKED);
         return TRUE;  // the focus to the first control: the layout list
     }
     auto *known = reinterpret_cast<DialogState *>(GetWindowLongPtrA(dialog, DWLP_USER));
@@ -109,6 +110,7 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         state.settings.layout = layout >= 0 && layout <= 7 ? static_cast<int>(layout) : 0;
         state.settings.mirror = IsDlgButtonChecked(dialog, kMirrorBox) == BST_CHECKED;
         state.settings.glow = IsDlgButtonChecked(dialog, kGlowBox) == BST_CHECKED;
+        state.settings.light = IsDlgButtonChecked(dialog, kLightBox) == BST_CHECKED;
         state.saved = writeSaverSettings(state.program, state.settings);
         if (!state.saved)
             saverLog(state.program, "the settings could not be stored under HKEY_CURRENT_USER\\" +
@@ -128,15 +130,17 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 bool runSaverDialog(const Program &program, HINSTANCE instance, HWND owner)
 {
-    DialogTemplate dialog(std::string(program.name) + " screen saver", 200, 62);
+    DialogTemplate dialog(std::string(program.name) + " screen saver", 200, 78);
     dialog.add(kStatic, 0xFFFF, "Mirror layout:", SS_LEFT, 7, 9, 50, 8);
     dialog.add(kComboBox, kLayoutList, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 7,
                133, 120);
     dialog.add(kButton, kMirrorBox, "Mirrors", BS_AUTOCHECKBOX | WS_TABSTOP, 60, 25, 60, 10);
     if (program.hasGlowToggle)
         dialog.add(kButton, kGlowBox, "Glow", BS_AUTOCHECKBOX | WS_TABSTOP, 125, 25, 60, 10);
-    dialog.add(kButton, IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 89, 41, 50, 14);
-    dialog.add(kButton, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 143, 41, 50, 14);
+    dialog.add(kButton, kLightBox, "Draw each wedge once (lighter)", BS_AUTOCHECKBOX | WS_TABSTOP,
+               60, 39, 133, 10);
+    dialog.add(kButton, IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 89, 57, 50, 14);
+    dialog.add(kButton, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 143, 57, 50, 14);
 
     DialogState state{program, readSaverSettings(program), false};
     const INT_PTR answer = DialogBoxIndirectParamA(instance, dialog.get(), owner,

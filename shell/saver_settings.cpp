@@ -44,6 +44,8 @@ SaverSettings readSaverSettings(const Program &program)
         settings.mirror = value == 1;
     if (program.hasGlowToggle && readDword(key, "Glow", 1, value))
         settings.glow = value == 1;
+    if (readDword(key, "Light", 1, value))
+        settings.light = value == 1;
     RegCloseKey(key);
     return settings;
 }
@@ -55,7 +57,8 @@ bool writeSaverSettings(const Program &program, const SaverSettings &settings)
                         KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
     bool written = writeDword(key, "Layout", static_cast<DWORD>(settings.layout)) &&
-                   writeDword(key, "Mirror", settings.mirror ? 1 : 0);
+                   writeDword(key, "Mirror", settings.mirror ? 1 : 0) &&
+                   writeDword(key, "Light", settings.light ? 1 : 0);
     if (program.hasGlowToggle)
         written = written && writeDword(key, "Glow", settings.glow ? 1 : 0);
     RegCloseKey(key);

@@ -66,7 +66,7 @@ bool placeInOtherWindow(GLWindow &window, HWND parent)
 }
 
 // What the command line asks of every stage the program builds: the keys' state from the
-// first frame on, set as the keys set it.
+// first frame on, set as the keys set it, and the way of drawing.
 void applyStartState(Kaleidoscope &stage, const CommandLine &commandLine)
 {
     if (commandLine.layout >= 0)
@@ -75,6 +75,19 @@ void applyStartState(Kaleidoscope &stage, const CommandLine &commandLine)
         stage.toggleMirror();
     if (commandLine.glow && stage.glowOff)
         stage.toggleGlow();
+    switch (commandLine.drawing) {
+    case CommandLine::Drawing::light:
+        stage.lightWay = true;
+        break;
+    case CommandLine::Drawing::exact:
+        stage.lightWay = false;
+        break;
+    case CommandLine::Drawing::byPlace:
+        // In a screen saver's window nobody compares and the machine is meant to be idle.
+        stage.lightWay = commandLine.place == CommandLine::Place::root ||
+                         commandLine.place == CommandLine::Place::windowId;
+        break;
+    }
 }
 
 // A stage for the window just built, sized to its real client area (which for a window is

@@ -25,6 +25,38 @@ namespace {
 
 constexpr int kSeamMargin = 2;  // pixels of real scene beyond each edge of the first wedge
 
+// Sine and cosine worked out alike on every system, in double precision and then rounded to
+// single: the C libraries' own may differ in the last bit, and the composed frames are to be
+// the same to the byte on Linux and Windows. A series about 0 after bringing the angle into
+// [−π, π]; its error there stays below 1e-12.
+constexpr double kPi = 3.14159265358979323846;
+
+double seriesSine(double x)
+{
+    x = std::fmod(x, 2.0 * kPi);  // exact
+    if (x > kPi)
+        x -= 2.0 * kPi;
+    else if (x < -kPi)
+        x += 2.0 * kPi;
+    const double square = x * x;
+    double term = x, sum = x;
+    for (int n = 3; n <= 25; n += 2) {
+        term *= -square / static_cast<double>((n - 1) * n);
+        sum += term;
+    }
+    return sum;
+}
+
+float sine(float radians)
+{
+    return static_cast<float>(seriesSine(static_cast<double>(radians)));
+}
+
+float cosine(float radians)
+{
+    return static_cast<float>(seriesSine(static_cast<double>(radians) + 0.5 * kPi));
+}
+
 int powerOfTwoAtLeast(int size)
 {
     int power = 1;
@@ -48,14 +80,14 @@ bool Kaleidoscope::drawComposedSource(const MirrorLayout &layout)
     const float halfWidth = 0.5f * static_cast<float>(width);
     const float halfHeight = 0.5f * static_cast<float>(height);
     const float halfDiagonal = std::sqrt(halfWidth * halfWidth + halfHeight * halfHeight);
-    const float reach = (halfDiagonal + static_cast<float>(kSeamMargin)) / std::cos(0.5f * angle);
+    const float reach = (halfDiagonal + static_cast<float>(kSeamMargin)) / cosine(0.5f * angle);
 
     // The box around that triangle and the margins, on the frame's own pixel grid: its edges
     // are the frame's pixel columns and rows left, right, below and above, counted from the
     // frame's lower-left corner, and may lie beyond the frame.
     const float margin = static_cast<float>(kSeamMargin);
     const int left = static_cast<int>(std::floor(halfWidth - margin));
-    const int right = static_cast<int>(std::ceil(halfWidth + reach * std::sin(angle) + margin));
+    const int right = static_cast<int>(std::ceil(halfWidth + reach * sine(angle) + margin));
     const int bottom = static_cast<int>(std::floor(halfHeight - reach - margin));
     const int top = static_cast<int>(std::ceil(halfHeight + margin));
     const int sourceWidth = right - left, sourceHeight = top - bottom;
@@ -154,8 +186,8 @@ void Kaleidoscope::composeWedges(const MirrorLayout &layout, bool shrunk)
     const float toV = 1.0f / static_cast<float>(composeTextureHeight);
     const float source[3][2] = {{composeSource.centreX * toU, composeSource.centreY * toV},
                                 {composeSource.centreX * toU, (composeSource.centreY - reach) * toV},
-                                {(composeSource.centreX + reach * std::sin(angle)) * toU,
-                                 (composeSource.centreY - reach * std::cos(angle)) * toV}};
+                                {(composeSource.centreX + reach * sine(angle)) * toU,
+                                 (composeSource.centreY - reach * cosine(angle)) * toV}};
 
     // The far ends of the wedge edges on the frame, ray k at 270° + k wedge angles, for
     // k = −1 … wedgeCount. Neighbouring triangles take the very same numbers for the edge they
@@ -165,7 +197,7 @@ void Kaleidoscope::composeWedges(const MirrorLayout &layout, bool shrunk)
     std::vector<std::array<float, 2>> rays(static_cast<std::size_t>(count) + 2);
     for (int k = -1; k <= count; ++k) {
         const float turn = static_cast<float>(k) * angle;
-        rays[static_cast<std::size_t>(k + 1)] = {reach * std::sin(turn), -reach * std::cos(turn)};
+        rays[static_cast<std::size_t>(k + 1)] = {reach * sine(turn), -reach * cosine(turn)};
     }
     const bool wholeWedges = &layout >= layouts && &layout < layouts + kLayoutCount;
     if (wholeWedges) {
@@ -182,10 +214,12 @@ void Kaleidoscope::composeWedges(const MirrorLayout &layout, bool shrunk)
     for (int i = 0; i < count; i += 2) {
         const auto &ray = rays[static_cast<std::size_t>(i + 1)];
         // Pass i: the wedge between rays i and i + 1, and its mirror image between i − 1 and i.
-        for (const auto &far : {rays[static_cast<std::size_t>(i + 2)], rays[static_cast<std::size_t>(i)]}) {
+        const auto &next = rays[static_cast<std::size_t>(i + 2)];
+        const auto &previous = rays[static_cast<std::size_t>(i)];
+        for (const auto &outer : {next, previous}) {
             corner(source[0], 0.0f, 0.0f);
             corner(source[1], ray[0], ray[1]);
-            corner(source[2], far[0], far[1]);
+            corner(source[2], outer[0], outer[1]);
         }
     }
     glEnd();

@@ -11,8 +11,10 @@
 //                             how often the mirroring changed from one frame to the next, how
 //                             many frame copies into a texture (the glow's capture) were made,
 //                             the monotonic clock's milliseconds at the end of the first swap,
-//                             and whether SDL lets the system's screen saver run (1) or keeps
-//                             it off (0)
+//                             whether SDL lets the system's screen saver run (1) or keeps it
+//                             off (0), and how many sub-image copies (the light way's first
+//                             wedge) were made; the light way's wedge angle is read from the
+//                             first triangle it draws from the frame's centre
 //   $KALEIDOSCOPE_SPY/frames  one line per swapped frame: its number, the milliseconds of the
 //                             stage clock's reading for that frame, its wedge angle, the
 //                             milliseconds the program slept on its main thread since the
@@ -94,6 +96,9 @@ long mirrorChanges = 0;
 double wedgeAngle = 0.0;
 GLint viewport[4] = {0, 0, 0, 0};
 long textureCopies = 0;
+long composedCopies = 0;      // glCopyTexSubImage2D: the light way's copy of its first wedge
+int triangleVertices = -1;    // of the GL_TRIANGLES batch being sent; -1 outside one
+GLfloat triangle[3][2];       // its first triangle
 double firstSwapMs = 0.0;
 
 double monotonicMs()
@@ -109,9 +114,10 @@ void writeStatus()
     const int length = std::snprintf(
         text, sizeof text,
         "swaps %ld\nwedge_angle %.6f\nplane_calls %d\nmirror_changes %ld\nviewport %d %d %d %d\n"
-        "texture_copies %ld\nfirst_swap_ms %.3f\nscreen_saver %d\n",
+        "texture_copies %ld\nfirst_swap_ms %.3f\nscreen_saver %d\ncomposed_copies %ld\n",
         swaps, wedgeAngle, planeCallsLastFrame, mirrorChanges, viewport[0], viewport[1],
-        viewport[2], viewport[3], textureCopies, firstSwapMs, SDL_IsScreenSaverEnabled() ? 1 : 0);
+        viewport[2], viewport[3], textureCopies, firstSwapMs, SDL_IsScreenSaverEnabled() ? 1 : 0,
+        composedCopies);
     const std::string path = folder() + "/status", scratch = path + ".new";
     const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
@@ -299,6 +305,39 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
     viewport[2] = width;
     viewport[3] = height;
     real<void (*)(GLint, GLint, GLsizei, GLsizei)>("glViewport")(x, y, width, height);
+}
+
+void glCopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
+                         GLsizei width, GLsizei height)
+{
+    ++composedCopies;
+    real<void (*)(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei)>("glCopyTexSubImage2D")(
+        target, level, xOffset, yOffset, x, y, width, height);
+}
+
+// The light way sends its wedges as triangles from the frame's centre: the first one's two far
+// corners are the first wedge's edges, and the angle between them is the wedge angle.
+void glBegin(GLenum mode)
+{
+    triangleVertices = mode == GL_TRIANGLES ? 0 : -1;
+    real<void (*)(GLenum)>("glBegin")(mode);
+}
+
+void glVertex2f(GLfloat x, GLfloat y)
+{
+    if (triangleVertices >= 0 && triangleVertices < 3) {
+        triangle[triangleVertices][0] = x;
+        triangle[triangleVertices][1] = y;
+        if (++triangleVertices == 3) {
+            const double first = std::atan2(triangle[1][1] - triangle[0][1], triangle[1][0] - triangle[0][0]);
+            const double second = std::atan2(triangle[2][1] - triangle[0][1], triangle[2][0] - triangle[0][0]);
+            double degrees = (second - first) * 180.0 / M_PI;
+            while (degrees <= 0.0)
+                degrees += 360.0;
+            wedgeAngle = degrees;
+        }
+    }
+    real<void (*)(GLfloat, GLfloat)>("glVertex2f")(x, y);
 }
 
 void glCopyTexImage2D(GLenum target, GLint level, GLenum format, GLint x, GLint y, GLsizei width,

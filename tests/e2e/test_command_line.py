@@ -75,6 +75,28 @@ class StartState(EndToEnd):
         run.keys("Escape", window=rebuilt)
         self.assertEqual(run.wait_exit(), 0)
 
+    def test_light_composes_every_mirrored_frame_in_a_window_and_exact_is_the_default(self):
+        # (arguments, composed frames expected); the light way copies its first wedge into a
+        # texture once a frame, and the wedge angle shows in the triangles it draws.
+        for args, composed in [(["--light", "--layout", "2"], True),
+                               (["--light", "--no-mirror"], False),
+                               (["--exact", "--layout", "2"], False)]:
+            with self.subTest(args=args):
+                run = self.launch("discs", "--window", *args)
+                try:
+                    run.wait_for_frames(5)
+                    first, status = run.frames()[0], run.status()
+                    if composed:
+                        self.assertGreaterEqual(status["composed_copies"], status["swaps"] - 1)
+                        self.assertEqual(status["plane_calls"], 0, "no wedge clipped")
+                        self.assertAlmostEqual(first[2], 30.0, places=3)
+                    else:
+                        self.assertEqual(status["composed_copies"], 0)
+                    run.keys("Escape")
+                    self.assertEqual(run.wait_exit(), 0)
+                finally:
+                    run.close()
+
     def test_layout_mirroring_and_glow_hold_from_the_first_frame(self):
         # (program, arguments, the first frame's wedge angle or None for the stage's own
         # choice, mirrored, the glow in use). The scene may glide to a layout of its own
@@ -100,6 +122,7 @@ class StartState(EndToEnd):
                     # frames whose mirroring differs from the frame before.
                     self.assertEqual(status["plane_calls"] > 1, mirrored)
                     self.assertEqual(status["mirror_changes"], 0)
+                    self.assertEqual(status["composed_copies"], 0, "the exact way in a window")
                     if glow:
                         self.assertGreaterEqual(status["texture_copies"], status["swaps"] - 1,
                                                 "the glow captures every frame")

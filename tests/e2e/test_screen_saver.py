@@ -305,7 +305,9 @@ class AsNobody(EndToEnd):
 class UnderXScreenSaver(AsNobody):
     def setUp(self):
         super().setUp()
-        self.start_daemon([f"GL: {self.spied(name)} --root" for name in self.PROGRAMS])
+        # The programs as xscreensaver runs them, and discs told to draw the exact way.
+        self.start_daemon([f"GL: {self.spied(name)} --root" for name in self.PROGRAMS] +
+                          [f"GL: {self.spied('discs')} --root --exact"])
 
     def activate(self, number, name):
         """Runs the number-th display mode and waits for its frames; its process id."""
@@ -338,6 +340,8 @@ class UnderXScreenSaver(AsNobody):
                 status = self.spies[name].status()
                 self.assertEqual(status["viewport"], (0, 0, width, height), "filling the screen")
                 self.assertEqual(status["screen_saver"], 1)
+                self.assertGreaterEqual(status["composed_copies"], status["swaps"] - 1,
+                                        "the light way: one copy of the first wedge a frame")
 
                 # Frames of the screen, with the wedge angle each was drawn with (a glide of
                 # the scene's own may be running: then another is taken).
@@ -372,6 +376,13 @@ class UnderXScreenSaver(AsNobody):
             log = f.read()
         self.assertNotIn("X Error", log)
         self.assertNotIn("Sanitizer", log)
+
+    def test_exact_on_the_line_draws_every_wedge(self):
+        self.activate(len(self.PROGRAMS) + 1, "discs")
+        status = self.spies["discs"].status()
+        self.assertEqual(status["composed_copies"], 0)
+        self.assertGreater(status["plane_calls"], 1, "each wedge clipped")
+        self.deactivate("discs")
 
     def test_ten_activations_in_a_row_leave_no_process_and_no_connection_behind(self):
         xvfb = self.server.xvfb.pid

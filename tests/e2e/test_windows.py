@@ -253,9 +253,11 @@ class WhatTheProgramsNeed(unittest.TestCase):
 
 
 # Tests of both builds that draw fixed states (a fixed seed and clock; the glow off and on; both
-# scenes) and keep each frame as a picture where KALEIDOSCOPE_TEST_PICTURES says.
+# scenes; both ways of drawing) and keep each frame as a picture where
+# KALEIDOSCOPE_TEST_PICTURES says.
 FIXED_FRAMES = [("scenes_tests", "DiscsFrames.*"), ("scenes_tests", "Discs.AFrameIsAKaleidoscopeOfDiscs"),
-                ("scenes_tests", "Clouds.AFrameIsAKaleidoscopeOfClouds")]
+                ("scenes_tests", "Clouds.AFrameIsAKaleidoscopeOfClouds"),
+                ("scenes_tests", "*/LightWay.DrawsEveryStateCloseToTheExactWay/*_632x576")]
 LINUX_BUILD = os.environ.get("KALEIDOSCOPE_BUILD", os.path.join(ROOT, "build"))
 
 

@@ -177,7 +177,7 @@ class FullScreen(SaverCase):
             for ending, end in endings.items():
                 with self.subTest(saver=name, ending=ending):
                     process, window = self.full_screen(name)
-                    self.assertIn("full screen on 1 monitor(s), layout 0, mirrors on, glow off",
+                    self.assertIn("full screen on 1 monitor(s), layout 0, mirrors on, glow off, light way on",
                                   [line.split(": ", 1)[1] for line in self.said(process)])
                     self.assertEqual(visible_cursor_pixels(self.server.display), 0, "the cursor is hidden")
                     if ending == "key":
@@ -242,7 +242,7 @@ class HostedByAWindow(SaverCase):
         # The layout list has the focus: three down is 14 wedges; then the mirrors off, OK.
         self.keys(dialog, "Down", "Down", "Down", "Tab", "space", "Return")
         self.assertEqual(host.ask("wait"), "exit 0")
-        saved = {"Layout": "3", "Mirror": "0", "Glow": "0"}
+        saved = {"Layout": "3", "Mirror": "0", "Glow": "0", "Light": "1"}
         self.assertEqual(self.reg_query("discs"), saved)
 
         # Cancel keeps what was stored.
@@ -254,7 +254,7 @@ class HostedByAWindow(SaverCase):
 
         # The next full-screen saver starts with the settings; clouds has its own.
         process, window = self.full_screen("discs")
-        self.assertIn("discs.scr: full screen on 1 monitor(s), layout 3, mirrors off, glow off",
+        self.assertIn("discs.scr: full screen on 1 monitor(s), layout 3, mirrors off, glow off, light way on",
                       self.said(process))
         self.keys(window, "Escape")
         self.assertEqual(process.wait(timeout=60), 0)
@@ -287,7 +287,7 @@ class TwoMonitors(SaverCase):
                              120, "a window on each monitor")
         self.assertEqual(sorted(self.server.geometry(w) for w in windows),
                          [(0, 0, 1024, 768), (1024, 0, 1024, 768)])
-        self.assertIn("discs.scr: full screen on 2 monitor(s), layout 0, mirrors on, glow off",
+        self.assertIn("discs.scr: full screen on 2 monitor(s), layout 0, mirrors on, glow off, light way on",
                       self.said(process))
         for window in windows:
             with self.subTest(monitor=self.server.geometry(window)[0]):

@@ -66,7 +66,7 @@ struct Sector {
 Difference differenceOf(const Frame &a, const Frame &b, const Sector &skipped)
 {
     double squares = 0.0;
-    std::size_t far = 0, channels = 0;
+    std::size_t offBy8 = 0, channels = 0;
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
             if (skipped.holds(a, x, y))
@@ -74,14 +74,14 @@ Difference differenceOf(const Frame &a, const Frame &b, const Sector &skipped)
             for (int c = 0; c < 3; ++c) {
                 const int d = static_cast<int>(a.at(x, y)[c]) - static_cast<int>(b.at(x, y)[c]);
                 squares += static_cast<double>(d * d);
-                far += std::abs(d) > 8 ? 1 : 0;
+                offBy8 += std::abs(d) > 8 ? 1 : 0;
                 ++channels;
             }
         }
     }
     const double mean = squares / static_cast<double>(channels);
     return {mean == 0.0 ? INFINITY : 10.0 * std::log10(255.0 * 255.0 / mean),
-            static_cast<double>(far) / static_cast<double>(channels)};
+            static_cast<double>(offBy8) / static_cast<double>(channels)};
 }
 
 // Where the wedges of an in-between layout (a glide's) overlap: the sector that the first

@@ -157,6 +157,36 @@ TEST(CommandLine, AWindowIdIsDecimalOrHexAboveZeroWithinThirtyTwoBits)
     EXPECT_EQ(id, 4294967295u);
 }
 
+TEST(CommandLine, LightAndExactChooseTheWayOfDrawingOnceEach)
+{
+    using Drawing = CommandLine::Drawing;
+    const struct {
+        std::initializer_list<const char *> arguments;
+        Drawing drawing;
+    } cases[] = {
+        {{"--window"}, Drawing::byPlace},
+        {{"--light"}, Drawing::light},
+        {{"--exact", "--fullscreen"}, Drawing::exact},
+        {{"--light", "--layout", "2", "--light"}, Drawing::light},
+#ifndef _WIN32
+        {{"--root", "--exact"}, Drawing::exact},
+#endif
+    };
+    for (const auto &c : cases) {
+        const CommandLine commandLine = parse(c.arguments);
+        EXPECT_EQ(commandLine.action, Action::run) << *c.arguments.begin();
+        EXPECT_EQ(commandLine.drawing, c.drawing) << *c.arguments.begin();
+    }
+    for (auto arguments : {std::initializer_list<const char *>{"--light", "--exact"},
+                           std::initializer_list<const char *>{"--exact", "--window", "--light"}}) {
+        const CommandLine both = parse(arguments);
+        EXPECT_EQ(both.action, Action::error);
+        EXPECT_EQ(both.error, "options '--light' and '--exact' exclude each other");
+    }
+    EXPECT_NE(usage(cloudsProgram).find("  --exact           draw the scene again for every wedge"),
+              std::string::npos);
+}
+
 TEST(CommandLine, OnlyAProgramWithTheGlowToggleTakesGlowAndSaysSoInItsUsage)
 {
     EXPECT_TRUE(parse({"--glow"}).glow);

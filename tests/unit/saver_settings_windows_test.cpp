@@ -43,6 +43,7 @@ protected:
         EXPECT_EQ(settings.layout, 0);
         EXPECT_TRUE(settings.mirror);
         EXPECT_FALSE(settings.glow);
+        EXPECT_TRUE(settings.light);
     }
 
     std::string name;
@@ -57,13 +58,15 @@ TEST_F(SaverSettingsTest, NothingStoredGivesTheDefaults)
 
 TEST_F(SaverSettingsTest, WhatIsWrittenIsReadBackAsDwords)
 {
-    for (const SaverSettings written : {SaverSettings{7, false, true}, SaverSettings{1, true, false},
-                                        SaverSettings{0, true, true}}) {
+    for (const SaverSettings written : {SaverSettings{7, false, true, false},
+                                        SaverSettings{1, true, false, true},
+                                        SaverSettings{0, true, true, false}}) {
         ASSERT_TRUE(writeSaverSettings(withGlow, written));
         const SaverSettings read = readSaverSettings(withGlow);
         EXPECT_EQ(read.layout, written.layout);
         EXPECT_EQ(read.mirror, written.mirror);
         EXPECT_EQ(read.glow, written.glow);
+        EXPECT_EQ(read.light, written.light);
     }
     DWORD type = 0, value = 0, size = sizeof value;
     ASSERT_EQ(RegGetValueA(HKEY_CURRENT_USER, saverSettingsKey(withGlow).c_str(), "Layout",
@@ -78,12 +81,14 @@ TEST_F(SaverSettingsTest, ValuesOutOfRangeOrOfAnotherTypeAreTheDefaults)
     storeDword("Layout", 8);
     storeDword("Mirror", 2);
     storeDword("Glow", 0xFFFFFFFF);
+    storeDword("Light", 3);
     expectDefaults(readSaverSettings(withGlow));
 
     store("Layout", REG_SZ, "3", 2);
     const unsigned long long wide = 1;
     store("Mirror", REG_QWORD, &wide, sizeof wide);
     store("Glow", REG_BINARY, "\x01", 1);
+    store("Light", REG_SZ, "0", 2);
     expectDefaults(readSaverSettings(withGlow));
 }
 
