@@ -3,8 +3,9 @@
 // The program is the one the build names in BENCH_PROGRAM (discsProgram or cloudsProgram).
 //
 //   bench_<program> frames <renderer> <width> <height> <layout> <glow> <frames>
-//       renderer: stage (the programs' frame), floor (clear and swap), limit (the same
-//       geometry through vertex arrays). Prints: wall ms, process CPU ms (all threads), ms in
+//       renderer: stage (the programs' frame, the exact way), light (the same frame the
+//       light way: each wedge composed from one drawing), floor (clear and swap), limit (the
+//       same geometry through vertex arrays). Prints: wall ms, process CPU ms (all threads), ms in
 //       the frame's own calls, ms in glFinish and the swap, each per frame.
 //   bench_<program> rebuilds <count>
 //       Builds and tears down window, context and stage as F1 does. Prints the peak resident
@@ -113,8 +114,9 @@ int frames(const char *renderer, int width, int height, int layout, bool glow, i
     if (glow && stage.program.hasGlowToggle)  // clouds has no glow to switch on
         stage.toggleGlow();
 
+    stage.lightWay = std::strcmp(renderer, "light") == 0;
     auto render = [&] {
-        if (std::strcmp(renderer, "stage") == 0) {
+        if (std::strcmp(renderer, "stage") == 0 || stage.lightWay) {
             stage.renderFrame(kMirrorRequested);
         } else if (std::strcmp(renderer, "limit") == 0) {
             renderLimitFrame(stage);
@@ -198,7 +200,7 @@ int main(int argc, char **argv)
     else if (argc == 3 && std::strcmp(argv[1], "rebuilds") == 0)
         result = rebuilds(std::atoi(argv[2]));
     else
-        std::fprintf(stderr, "usage: %s frames stage|floor|limit <width> <height> <layout 0-6> "
+        std::fprintf(stderr, "usage: %s frames stage|light|floor|limit <width> <height> <layout 0-6> "
                              "on|off <warm-up frames> <frames>\n       %s rebuilds <count>\n", argv[0], argv[0]);
     UnregisterClassA(appInfo.className, nullptr);
     SDL_Quit();

@@ -75,29 +75,63 @@ bool Kaleidoscope::drawComposedSource(const MirrorLayout &layout)
         return false;
 
     // The first wedge as a triangle from the centre, its far edge (a chord) everywhere beyond
-    // the frame's farthest corner and the margin.
+    // the frame's farthest corner and the margin: the centre, the end of the downward edge and
+    // the end of the far edge, in pixels from the frame's centre.
     const float angle = layout.wedgeAngle * kDegreesToRadians;
     const float halfWidth = 0.5f * static_cast<float>(width);
     const float halfHeight = 0.5f * static_cast<float>(height);
     const float halfDiagonal = std::sqrt(halfWidth * halfWidth + halfHeight * halfHeight);
     const float reach = (halfDiagonal + static_cast<float>(kSeamMargin)) / cosine(0.5f * angle);
+    const float wedge[3][2] = {
+        {0.0f, 0.0f}, {0.0f, -reach}, {reach * sine(angle), -reach * cosine(angle)}};
 
-    // The box around that triangle and the margins, on the frame's own pixel grid: its edges
-    // are the frame's pixel columns and rows left, right, below and above, counted from the
-    // frame's lower-left corner, and may lie beyond the frame.
-    const float margin = static_cast<float>(kSeamMargin);
-    const int left = static_cast<int>(std::floor(halfWidth - margin));
-    const int right = static_cast<int>(std::ceil(halfWidth + reach * sine(angle) + margin));
-    const int bottom = static_cast<int>(std::floor(halfHeight - reach - margin));
-    const int top = static_cast<int>(std::ceil(halfHeight + margin));
+    // Drawn as it stands the wedge is as tall as its reach, which a frame much wider than high
+    // does not have; turned a quarter left it lies along the frame's width instead. (Turning
+    // the scene about the view axis turns its picture alike.) A frame that has room for
+    // neither is drawn the exact way.
+    for (const bool turned : {false, true}) {
+        float corners[3][2];
+        for (int i = 0; i < 3; ++i) {
+            corners[i][0] = turned ? -wedge[i][1] : wedge[i][0];
+            corners[i][1] = turned ? wedge[i][0] : wedge[i][1];
+        }
+        // The box around them and the margins, on the frame's own pixel grid: its edges are
+        // the frame's pixel columns and rows left … top, counted from the frame's lower-left
+        // corner, and may lie beyond the frame.
+        float low[2] = {0.0f, 0.0f}, high[2] = {0.0f, 0.0f};
+        for (const auto &corner : corners) {
+            for (int axis = 0; axis < 2; ++axis) {
+                low[axis] = std::min(low[axis], corner[axis]);
+                high[axis] = std::max(high[axis], corner[axis]);
+            }
+        }
+        const float margin = static_cast<float>(kSeamMargin);
+        const int left = static_cast<int>(std::floor(halfWidth + low[0] - margin));
+        const int right = static_cast<int>(std::ceil(halfWidth + high[0] + margin));
+        const int bottom = static_cast<int>(std::floor(halfHeight + low[1] - margin));
+        const int top = static_cast<int>(std::ceil(halfHeight + high[1] + margin));
+        if (right - left > width || top - bottom > height)
+            continue;
+        drawSourceBox(left, right, bottom, top, turned);
+        // Where the triangle's corners lie in the box, which is the buffer's lower-left corner.
+        for (int i = 0; i < 3; ++i) {
+            composeSource.corners[i][0] = halfWidth - static_cast<float>(left) + corners[i][0];
+            composeSource.corners[i][1] = halfHeight - static_cast<float>(bottom) + corners[i][1];
+        }
+        composeSource.reach = reach;
+        return true;
+    }
+    return false;
+}
+
+// The scene, turned a quarter left or not, through a frustum cut from the frame's own down to
+// the box (pixel columns left … right, rows bottom … top of the frame's grid), into the
+// buffer's lower-left corner; copied into the texture, and the buffer cleared again.
+void Kaleidoscope::drawSourceBox(int left, int right, int bottom, int top, bool turned)
+{
     const int sourceWidth = right - left, sourceHeight = top - bottom;
-    // A frame much wider than high (or the reverse) has no corner large enough: the exact way.
-    if (sourceWidth > width || sourceHeight > height)
-        return false;
-
-    // The box drawn into the lower-left corner of the buffer, through a frustum cut to the box
-    // from the frame's own: the frame's projection spans 2 units of the near plane (at 1) over
-    // its height in pixels, and so does this one.
+    // The frame's projection spans 2 units of the near plane (at 1) over its height in
+    // pixels, and so does this one.
     const double unitsPerPixel = 2.0 / std::max(height, 1);
     glViewport(0, 0, sourceWidth, sourceHeight);
     glMatrixMode(GL_PROJECTION);
@@ -108,6 +142,11 @@ bool Kaleidoscope::drawComposedSource(const MirrorLayout &layout)
               20.0);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
+    if (turned) {
+        // A quarter turn left about the view axis, exactly: x takes −y, y takes x.
+        const GLfloat quarterTurn[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        glMultMatrixf(quarterTurn);
+    }
     scene->beginDraw();
     glFrontFace(GL_CCW);
     scene->draw();  // unclipped: the viewport keeps it to the box
@@ -142,10 +181,6 @@ bool Kaleidoscope::drawComposedSource(const MirrorLayout &layout)
     // The frame is clean again, as the frame's clear left it.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glViewport(0, 0, width, height);
-
-    composeSource = {halfWidth - static_cast<float>(left), halfHeight - static_cast<float>(bottom),
-                     reach};
-    return true;
 }
 
 // Every wedge image the exact way draws, in its order (later triangles cover earlier ones
@@ -179,15 +214,16 @@ void Kaleidoscope::composeWedges(const MirrorLayout &layout, bool shrunk)
     glPushMatrix();
     glLoadIdentity();
 
-    // The first wedge's triangle in the source: the centre, straight down, and the far ray.
+    // The first wedge's triangle in the texture: the centre, the downward edge, the far edge.
     const float angle = layout.wedgeAngle * kDegreesToRadians;
     const float reach = composeSource.reach;
     const float toU = 1.0f / static_cast<float>(composeTextureWidth);
     const float toV = 1.0f / static_cast<float>(composeTextureHeight);
-    const float source[3][2] = {{composeSource.centreX * toU, composeSource.centreY * toV},
-                                {composeSource.centreX * toU, (composeSource.centreY - reach) * toV},
-                                {(composeSource.centreX + reach * sine(angle)) * toU,
-                                 (composeSource.centreY - reach * cosine(angle)) * toV}};
+    float source[3][2];
+    for (int i = 0; i < 3; ++i) {
+        source[i][0] = composeSource.corners[i][0] * toU;
+        source[i][1] = composeSource.corners[i][1] * toV;
+    }
 
     // The far ends of the wedge edges on the frame, ray k at 270° + k wedge angles, for
     // k = −1 … wedgeCount. Neighbouring triangles take the very same numbers for the edge they

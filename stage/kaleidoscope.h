@@ -92,11 +92,11 @@ public:
     bool lightWay = false;
 
 private:
-    // Where the light way's source lies: the frame's centre in the buffer's corner, in pixels,
-    // and the reach of the first wedge's triangle.
+    // Where the light way's source lies in the buffer's corner, in pixels: the first wedge's
+    // triangle (the centre, the end of its downward edge, the end of its far edge), and how far
+    // from the centre the triangle reaches.
     struct ComposeSource {
-        float centreX = 0.0f;
-        float centreY = 0.0f;
+        float corners[3][2] = {};
         float reach = 0.0f;
     };
 
@@ -106,6 +106,7 @@ private:
     int composeTextureWidth = 0;      // powers of two
     int composeTextureHeight = 0;
 
+    void drawSourceBox(int left, int right, int bottom, int top, bool turned);
     void setViewportAndProjection();
     // This frame captures and lays over the glow: the scene wants it, the driver allows it,
     // and the user has not switched it off.

@@ -8,6 +8,8 @@ import subprocess
 import time
 import unittest
 
+import pngfile
+import symmetry
 from harness import EndToEnd, other_window, program_path, wait_until
 
 # (program, arguments, exit code, what stdout starts with, the first line on stderr)
@@ -90,6 +92,19 @@ class StartState(EndToEnd):
                         self.assertGreaterEqual(status["composed_copies"], status["swaps"] - 1)
                         self.assertEqual(status["plane_calls"], 0, "no wedge clipped")
                         self.assertAlmostEqual(first[2], 30.0, places=3)
+                        # P saves the light frame: whole, and mirrored like any other once
+                        # no glide of the scene's own is under way (one lasts two seconds).
+                        mismatches = []
+                        for number in range(1, 9):
+                            run.keys("p")
+                            snapshot = os.path.join(run.cwd, f"snap_632_x_576_{number}.png")
+                            wait_until(lambda: os.path.exists(snapshot) and pngfile.is_whole(snapshot),
+                                       30, snapshot)
+                            mismatches.append(symmetry.mirror_mismatch(*pngfile.rgb(snapshot)))
+                            if mismatches[-1] < 0.02:
+                                break
+                            time.sleep(0.5)
+                        self.assertLess(min(mismatches), 0.02)
                     else:
                         self.assertEqual(status["composed_copies"], 0)
                     run.keys("Escape")

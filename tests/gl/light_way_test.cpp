@@ -193,19 +193,21 @@ TEST_P(LightWay, DrawsEveryStateCloseToTheExactWay)
     EXPECT_GE(compared, 11);
 }
 
-const Size kSizes[] = {{632, 576}, {633, 577}, {576, 632}, {1024, 768}};
+const Size kSizes[] = {{632, 576}, {633, 577}, {576, 632}, {1024, 768}, {1280, 720}};
 
 INSTANTIATE_TEST_SUITE_P(Discs, LightWay,
                          ::testing::Values(LightCase{&discsProgram, kSizes[0]},
                                            LightCase{&discsProgram, kSizes[1]},
                                            LightCase{&discsProgram, kSizes[2]},
-                                           LightCase{&discsProgram, kSizes[3]}),
+                                           LightCase{&discsProgram, kSizes[3]},
+                                           LightCase{&discsProgram, kSizes[4]}),
                          nameOf);
 INSTANTIATE_TEST_SUITE_P(Clouds, LightWay,
                          ::testing::Values(LightCase{&cloudsProgram, kSizes[0]},
                                            LightCase{&cloudsProgram, kSizes[1]},
                                            LightCase{&cloudsProgram, kSizes[2]},
-                                           LightCase{&cloudsProgram, kSizes[3]}),
+                                           LightCase{&cloudsProgram, kSizes[3]},
+                                           LightCase{&cloudsProgram, kSizes[4]}),
                          nameOf);
 
 // A scene that covers all there is to see, out past every corner, in colours the clear never
