@@ -57,11 +57,12 @@ long peakResidentKiB()
     return -1;
 }
 
-// The last frame shown, as a binary PPM: to see that the renderers draw the same picture.
+// The last frame drawn, read from the back buffer before its swap, as a binary PPM: to see
+// that the renderers draw the same picture.
 void saveLastFrame(const char *path, int width, int height)
 {
     std::string pixels(std::size_t(width) * height * 3, '\0');
-    glReadBuffer(GL_FRONT);
+    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     std::ofstream file(path, std::ios::binary);
@@ -138,6 +139,9 @@ int frames(const char *renderer, int width, int height, int layout, bool glow, i
         render();
         const double rendered = now(CLOCK_MONOTONIC);
         glFinish();
+        const char *lastFramePath = std::getenv("BENCH_LAST_FRAME");
+        if (lastFramePath && frame == warmUp + count - 1)
+            saveLastFrame(lastFramePath, width, height);
         SwapBuffers(window.hDC);
         const double swapped = now(CLOCK_MONOTONIC);
         if (frame >= warmUp) {
@@ -149,8 +153,6 @@ int frames(const char *renderer, int width, int height, int layout, bool glow, i
     const double wall = now(CLOCK_MONOTONIC) - wallStart;
     const double cpu = now(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
     std::printf("%.4f %.4f %.4f %.4f\n", wall / count, cpu / count, own / count, driver / count);
-    if (const char *path = std::getenv("BENCH_LAST_FRAME"))
-        saveLastFrame(path, width, height);
     closeWindow(window);
     return 0;
 }

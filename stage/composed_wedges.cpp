@@ -112,7 +112,7 @@ bool Kaleidoscope::drawComposedSource(const MirrorLayout &layout)
         const int top = static_cast<int>(std::ceil(halfHeight + high[1] + margin));
         if (right - left > width || top - bottom > height)
             continue;
-        drawSourceBox(left, right, bottom, top, turned);
+        drawSourceBox(layout, left, right, bottom, top, turned);
         // Where the triangle's corners lie in the box, which is the buffer's lower-left corner.
         for (int i = 0; i < 3; ++i) {
             composeSource.corners[i][0] = halfWidth - static_cast<float>(left) + corners[i][0];
@@ -124,10 +124,12 @@ bool Kaleidoscope::drawComposedSource(const MirrorLayout &layout)
     return false;
 }
 
-// The scene, turned a quarter left or not, through a frustum cut from the frame's own down to
-// the box (pixel columns left … right, rows bottom … top of the frame's grid), into the
-// buffer's lower-left corner; copied into the texture, and the buffer cleared again.
-void Kaleidoscope::drawSourceBox(int left, int right, int bottom, int top, bool turned)
+// The scene in the layout's first wedge, turned a quarter left or not, through a frustum cut
+// from the frame's own down to the box (pixel columns left … right, rows bottom … top of the
+// frame's grid), into the buffer's lower-left corner; copied into the texture, and the corner
+// cleared again.
+void Kaleidoscope::drawSourceBox(const MirrorLayout &layout, int left, int right, int bottom,
+                                 int top, bool turned)
 {
     const int sourceWidth = right - left, sourceHeight = top - bottom;
     // The frame's projection spans 2 units of the near plane (at 1) over its height in
@@ -149,7 +151,19 @@ void Kaleidoscope::drawSourceBox(int left, int right, int bottom, int top, bool 
     }
     scene->beginDraw();
     glFrontFace(GL_CCW);
-    scene->draw();  // unclipped: the viewport keeps it to the box
+    // The wedge's own clip planes moved out by the margin, so that no more is drawn than the
+    // seams sample: the margin is given in world units at the far plane's distance, where a
+    // pixel is largest, and is wider in pixels for everything nearer.
+    const double outward = kSeamMargin * 20.0 * unitsPerPixel;
+    const double plane0[4] = {layout.clipPlane0[0], layout.clipPlane0[1], 0.0, outward};
+    const double plane1[4] = {layout.clipPlane1[0], layout.clipPlane1[1], 0.0, outward};
+    glClipPlane(GL_CLIP_PLANE0, plane0);
+    glClipPlane(GL_CLIP_PLANE1, plane1);
+    glEnable(GL_CLIP_PLANE0);
+    glEnable(GL_CLIP_PLANE1);
+    scene->draw();
+    glDisable(GL_CLIP_PLANE0);
+    glDisable(GL_CLIP_PLANE1);
     glPopMatrix();
     scene->endDraw();
     glMatrixMode(GL_PROJECTION);
@@ -178,8 +192,11 @@ void Kaleidoscope::drawSourceBox(int left, int right, int bottom, int top, bool 
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, sourceWidth, sourceHeight);
     glPopAttrib();
 
-    // The frame is clean again, as the frame's clear left it.
+    // The corner is clean again, as the frame's clear left it; the rest was not drawn on.
+    glScissor(0, 0, sourceWidth, sourceHeight);
+    glEnable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
 }
 

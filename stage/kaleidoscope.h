@@ -106,7 +106,8 @@ private:
     int composeTextureWidth = 0;      // powers of two
     int composeTextureHeight = 0;
 
-    void drawSourceBox(int left, int right, int bottom, int top, bool turned);
+    void drawSourceBox(const MirrorLayout &layout, int left, int right, int bottom, int top,
+                       bool turned);
     void setViewportAndProjection();
     // This frame captures and lays over the glow: the scene wants it, the driver allows it,
     // and the user has not switched it off.
