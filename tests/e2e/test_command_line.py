@@ -90,7 +90,7 @@ class StartState(EndToEnd):
                     first, status = run.frames()[0], run.status()
                     if composed:
                         self.assertGreaterEqual(status["composed_copies"], status["swaps"] - 1)
-                        self.assertEqual(status["plane_calls"], 0, "no wedge clipped")
+                        self.assertLessEqual(status["plane_calls"], 1, "one drawing, clipped once")
                         self.assertAlmostEqual(first[2], 30.0, places=3)
                         # P saves the light frame: whole, and mirrored like any other once
                         # no glide of the scene's own is under way (one lasts two seconds).
@@ -105,9 +105,26 @@ class StartState(EndToEnd):
                                 break
                             time.sleep(0.5)
                         self.assertLess(min(mismatches), 0.02)
+                        # The window F1 builds (640 × 640: the full-screen mode this screen
+                        # lacks) draws the light way too.
+                        window = run.main_window()
+                        run.keys("F1", window=window)
+                        run.answer_box("Error", "Return")
+                        rebuilt = wait_until(
+                            lambda: [w for w in self.server.find_window("PepperCrumb") if w != window],
+                            30, "the rebuilt window")[0]
+                        wait_until(lambda: run.status()["viewport"] == (0, 0, 640, 640), 30,
+                                   "the rebuilt stage")
+                        before = run.status()
+                        run.wait_for_frames(5)
+                        after = run.status()
+                        self.assertGreaterEqual(after["composed_copies"] - before["composed_copies"],
+                                                after["swaps"] - before["swaps"] - 1)
+                        window = rebuilt
                     else:
+                        window = None
                         self.assertEqual(status["composed_copies"], 0)
-                    run.keys("Escape")
+                    run.keys("Escape", window=window)
                     self.assertEqual(run.wait_exit(), 0)
                 finally:
                     run.close()
