@@ -5,10 +5,10 @@
 // turning about that axis and mirroring in x commute with the projection: wedge image i is the
 // first wedge's image turned by i wedge angles about the frame's centre, in pixels. The first
 // wedge is drawn into the lower-left corner of the back buffer on the frame's own pixel grid,
-// through a frustum cut down to it, out past the frame's farthest corner and a little wider on
-// both edges, so that the seams sample real scene. It is copied into a texture, and the frame
-// is made of textured triangles, one for every wedge the exact way draws. The cost then follows
-// the pixel count, not the wedge count.
+// through a frustum cut down to it and clip planes a little outside its edges, out past the
+// frame's farthest corner, so that the seams sample real scene. It is copied into a texture,
+// and the frame is made of textured triangles, one for every wedge the exact way draws. The
+// cost then follows the pixel count, not the wedge count.
 #include "kaleidoscope.h"
 
 #include "stage/scene.h"
@@ -16,8 +16,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
