@@ -287,8 +287,9 @@ class TwoMonitors(SaverCase):
                              120, "a window on each monitor")
         self.assertEqual(sorted(self.server.geometry(w) for w in windows),
                          [(0, 0, 1024, 768), (1024, 0, 1024, 768)])
-        self.assertIn("discs.scr: full screen on 2 monitor(s), layout 0, mirrors on, glow off, light way on",
-                      self.said(process))
+        # Said once both windows have their stages, a moment after they show.
+        wait_until(lambda: "discs.scr: full screen on 2 monitor(s), layout 0, mirrors on, glow off, "
+                           "light way on" in self.said(process), 60, "the saver's start line")
         for window in windows:
             with self.subTest(monitor=self.server.geometry(window)[0]):
                 def grab():
