@@ -131,14 +131,10 @@ void applySettings(Kaleidoscope &stage, const SaverSettings &settings)
 // A stage in the window's current context, at the window's size, with the user's settings.
 bool buildSaverStage(const Program &program, GLWindow &window, const SaverSettings &settings)
 {
-    window.stage = new (std::nothrow) Kaleidoscope(program, window.width, window.height);
-    if (!window.stage || !window.stage->scene) {
-        delete window.stage;
-        window.stage = nullptr;
-        return false;
-    }
-    applySettings(*window.stage, settings);
-    return true;
+    window.stage = buildStage(program, window);
+    if (window.stage)
+        applySettings(*window.stage, settings);
+    return window.stage != nullptr;
 }
 
 // One monitor's window: a borderless, topmost window over the whole monitor, its context and

@@ -50,6 +50,10 @@ extern GLWindow *activeWindow;  // the one window record; reshapeGL reaches the 
 // The program's run (win_main.cpp), from its WinMain: the command line, then the loops that
 // build and tear down the window, its context and a stage. The result is the exit code.
 int runShell(const Program &program, HINSTANCE instance);
+// A stage for the window just built, sized to its real client area (which for a window is
+// smaller than the nominal size the stage is built with). Null when the stage or its scene
+// cannot be allocated.
+Kaleidoscope *buildStage(const Program &program, const GLWindow &window);
 void terminateApplication(GLWindow &window);  // Escape, closing: the program ends
 void toggleFullscreen(GLWindow &window);      // F1: posts WM_TOGGLEFULLSCREEN
 void renderAndSwap(GLWindow &window);         // one frame, then the buffer swap

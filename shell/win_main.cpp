@@ -90,22 +90,6 @@ void applyStartState(Kaleidoscope &stage, const CommandLine &commandLine)
     }
 }
 
-// A stage for the window just built, sized to its real client area (which for a window is
-// smaller than the nominal size the stage is built with). Null, after saying so, when the
-// stage or its scene cannot be allocated.
-Kaleidoscope *buildStage(const Program &program, GLWindow &window)
-{
-    Kaleidoscope *stage = new (std::nothrow) Kaleidoscope(program, window.width, window.height);
-    if (!stage || !stage->scene) {
-        delete stage;
-        return nullptr;
-    }
-    RECT client;
-    if (GetClientRect(window.hWnd, &client))
-        stage->resize(client.right - client.left, client.bottom - client.top);
-    return stage;
-}
-
 // Messages first, then a frame whenever none waits; asleep while minimised.
 void runWindow(GLWindow &window, MSG &message)
 {
@@ -123,6 +107,19 @@ void runWindow(GLWindow &window, MSG &message)
 }
 
 } // namespace
+
+Kaleidoscope *buildStage(const Program &program, const GLWindow &window)
+{
+    Kaleidoscope *stage = new (std::nothrow) Kaleidoscope(program, window.width, window.height);
+    if (!stage || !stage->scene) {
+        delete stage;
+        return nullptr;
+    }
+    RECT client;
+    if (GetClientRect(window.hWnd, &client))
+        stage->resize(client.right - client.left, client.bottom - client.top);
+    return stage;
+}
 
 int runShell(const Program &program, HINSTANCE instance)
 {

@@ -247,7 +247,8 @@ void Kaleidoscope::composeWedges(const MirrorLayout &layout, bool shrunk)
     // share, so no pixel falls between them. A layout of whole wedges closes the circle: its
     // rays −1 and wedgeCount are rays wedgeCount − 1 and 0.
     const int count = layout.wedgeCount;
-    std::vector<std::array<float, 2>> rays(static_cast<std::size_t>(count) + 2);
+    std::vector<std::array<float, 2>> &rays = composeRays;  // kept: no allocation per frame
+    rays.resize(static_cast<std::size_t>(count) + 2);
     for (int k = -1; k <= count; ++k) {
         const float turn = static_cast<float>(k) * angle;
         rays[static_cast<std::size_t>(k + 1)] = {reach * sine(turn), -reach * cosine(turn)};

@@ -5,7 +5,9 @@
 #include "stage/mirror_layout.h"
 #include "stage/program.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 class Scene;
 
@@ -105,6 +107,7 @@ private:
     unsigned int composeTexture = 0;  // made on first use; goes with its context
     int composeTextureWidth = 0;      // powers of two
     int composeTextureHeight = 0;
+    std::vector<std::array<float, 2>> composeRays;  // the far ends of the wedges' edges
 
     void drawSourceBox(const MirrorLayout &layout, int left, int right, int bottom, int top,
                        bool turned);
