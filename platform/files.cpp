@@ -16,6 +16,10 @@
 #include <unistd.h>
 #endif
 
+#ifdef __EMSCRIPTEN__
+#include "web/page.h"
+#endif
+
 namespace {
 
 // ".<file name>.XXXXXX" in the file's folder: hidden where a leading dot hides, and a name of
@@ -80,6 +84,17 @@ bool replaceFile(const std::string &from, const std::string &to, std::string &wh
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
     why = lastErrorText();
+#elif defined(__EMSCRIPTEN__)
+    // A page's files live in memory until the browser has them: a finished file is the
+    // user's download.
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (offerDownload(to.c_str()))
+        return true;
+    why = "the browser could not be given the file";
+    std::remove(to.c_str());
 #else
     if (std::rename(from.c_str(), to.c_str()) == 0)
         return true;

@@ -3,6 +3,11 @@
 #include "faults.h"
 #include "window_records.h"
 
+#ifdef __EMSCRIPTEN__
+#include "web/gl_fixes.h"
+#include "web/page.h"
+#endif
+
 namespace {
 
 int contextCount = 0;
@@ -12,6 +17,11 @@ int contextCount = 0;
 // current asks again; the pacer steps in where the driver cannot wait.
 void askForSwapInterval(HDC__ &dc)
 {
+#ifdef __EMSCRIPTEN__
+    // In a browser the swap waits for the browser's next frame (SwapBuffers): no interval.
+    (void)dc;
+    return;
+#endif
     const bool pacing = swapPacing();
     const bool driverSyncs = SDL_GL_SetSwapInterval(pacing ? 1 : 0) == 0;
     SDL_DisplayMode mode;
@@ -26,11 +36,17 @@ void askForSwapInterval(HDC__ &dc)
 void requestWindowPixelFormat(bool otherProgramsWindow)
 {
     SDL_GL_ResetAttributes();
+#ifdef __EMSCRIPTEN__
+    // WebGL 1, SDL's default in a browser, which Emscripten's emulation of OpenGL 1.1 drives;
+    // a browser offers no compatibility profile.
+    (void)otherProgramsWindow;
+#else
     // A compatibility context: OpenGL 1.1 calls and the extension string. On another program's
     // window no profile is asked for: the context is made for the window's own visual (the
     // legacy path, which xscreensaver's choice of a GL visual is made for).
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         otherProgramsWindow ? 0 : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -98,6 +114,9 @@ HGLRC wglCreateContext(HDC dc)
         SDL_GL_MakeCurrent(dc->window->sdl, nullptr);
     if (!context)
         return failWith<HGLRC>(nullptr, reason.c_str());
+#ifdef __EMSCRIPTEN__
+    forgetGlState();
+#endif
     ++contextCount;
     return new HGLRC__{context};
 }
@@ -135,7 +154,13 @@ BOOL SwapBuffers(HDC dc)
     if (!dc || !liveWindow(dc->window))
         return FALSE;
     SDL_GL_SwapWindow(dc->window->sdl);
+#ifdef __EMSCRIPTEN__
+    // The browser shows the frame once the program gives it its turn, and paces the frames
+    // to its display: the swap returns at its next frame.
+    waitForBrowserFrame();
+#else
     if (swapPacing())
         dc->pacer.afterSwap();
+#endif
     return TRUE;
 }

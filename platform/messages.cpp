@@ -2,6 +2,10 @@
 #include "other_windows.h"
 #include "window_records.h"
 
+#ifdef __EMSCRIPTEN__
+#include "web/page.h"
+#endif
+
 #include <algorithm>
 #include <deque>
 
@@ -98,6 +102,15 @@ void translateKey(const SDL_KeyboardEvent &event)
     if (!window || key == 0)
         return;
     const bool down = event.state == SDL_PRESSED;
+#ifdef __EMSCRIPTEN__
+    // In the browser's full screen Escape is the browser's: it leaves full screen, and the
+    // window follows as it does on F1 (display.cpp); it does not end the program.
+    if (key == VK_ESCAPE && inBrowserFullScreen()) {
+        if (down)
+            leaveBrowserFullScreen();
+        return;
+    }
+#endif
     const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
     // lParam as Win32 packs it: repeat count 1, scan code, Alt held, key down before, released.
     LPARAM lParam = 1 | (LPARAM(event.keysym.scancode & 0xff) << 16);
@@ -198,6 +211,12 @@ LRESULT DispatchMessageA(const MSG *message)
 
 BOOL WaitMessage()
 {
+#ifdef __EMSCRIPTEN__
+    // The browser's events come in between its frames: one frame's wait, and the caller
+    // looks again.
+    waitForBrowserFrame();
+    return TRUE;
+#endif
     if (!drawingOnOtherWindow())
         return SDL_WaitEvent(nullptr) ? TRUE : FALSE;
     // SDL wakes a thread asleep in SDL_WaitEvent by sending an X event to its first window.

@@ -125,7 +125,7 @@ bool offeredBy(const Option &option, const Program &program)
     case Offered::withGlowToggle:
         return program.hasGlowToggle;
     case Offered::onX:
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
         return false;
 #else
         return true;

@@ -1,5 +1,6 @@
 # shellcheck shell=bash
-# Debian packages for scripts/install-deps and scripts/build-windows, which source this file.
+# Debian packages for scripts/install-deps, scripts/build-windows and scripts/build-web, which
+# source this file.
 
 # Prints those of the named packages that are not installed, one a line.
 missing_packages() {
@@ -14,4 +15,34 @@ missing_packages() {
 install_packages() {
   echo "Installing: $*"
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}
+
+# Installs the named packages that are missing and makes sure apt can fetch Debian's source
+# packages, through a deb-src entry of our own; the Windows and the web builds build their
+# libraries from those sources. Needs root for whatever it has to do.
+prepare_source_builds() {
+  local sources_list=/etc/apt/sources.list.d/kaleidoscope-sources.sources missing
+  mapfile -t missing < <(missing_packages "$@")
+  if ((${#missing[@]} == 0)) && [[ -f $sources_list ]]; then
+    return
+  fi
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "Installing ${missing[*]} and the deb-src entry needs root." >&2
+    exit 1
+  fi
+  if [[ ! -f $sources_list ]]; then
+    cat >"$sources_list" <<'SOURCES'
+# Debian's source packages, for the libraries of the Windows and web builds
+# (scripts/build-windows, scripts/build-web).
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+  fi
+  apt-get update -qq
+  if ((${#missing[@]})); then
+    install_packages "${missing[@]}"
+  fi
 }
