@@ -341,7 +341,7 @@ class SameStatesAsLinux(WebCase):
                                 capture_output=True, text=True, timeout=300)
         self.assertEqual(result.returncode, 0, result.stderr)
         names = sorted(os.listdir(linux))
-        self.assertEqual(len(names), 6)
+        self.assertEqual(len(names), 7)
 
         self.browser.open(self.site.url + "fixed_frames.html")
         for name in names:

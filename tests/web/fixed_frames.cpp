@@ -34,6 +34,7 @@ const FixedState kStates[] = {
     {&discsProgram, 3, 4, false, false, 19.9, "discs_exact_19900ms"},
     {&discsProgram, 3, 2, true, false, 20.05, "discs_glow_20050ms"},
     {&discsProgram, 3, 6, false, true, 44.5, "discs_light_44500ms"},
+    {&discsProgram, 3, 1, true, true, 61.0, "discs_light_glow_61000ms"},
     {&cloudsProgram, 11, 0, false, false, 6.0, "clouds_exact_6000ms"},
     {&cloudsProgram, 11, 4, false, true, 6.0, "clouds_light_6000ms"},
 };

@@ -1,0 +1,83 @@
+#!/usr/bin/python3
+"""The web build's frames in headless Chromium (SwiftShader), for bench/run --web: one line of
+JSON per page and way of drawing, with the frames per second the browser gave, the program's
+own time on the page's main thread per frame, and the CPU of all the browser's processes per
+frame (SwiftShader draws in the GPU process). Run by Debian's python3, which has selenium.
+
+    bench/web_frames.py <seconds> <variant>...      a variant: program,layout,glow,way
+"""
+
+import json
+import os
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+
+from test_web import SITE, Browser, Site  # noqa: E402
+
+
+def descendants(pid):
+    """The process and every process under it."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, ValueError, IndexError):
+                continue
+            children.setdefault(parent, []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        process = todo.pop()
+        found.append(process)
+        todo += children.get(process, [])
+    return found
+
+
+def cpu_seconds(pids):
+    total = 0.0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        except (OSError, ValueError, IndexError):
+            pass
+    return total
+
+
+def main():
+    seconds = float(sys.argv[1])
+    site = Site(SITE)
+    browser = Browser()
+    try:
+        driver_pid = browser.driver.service.process.pid
+        for variant in sys.argv[2:]:
+            program, layout, glow, way = variant.split(",")
+            options = ["--window", f"--layout={layout}", f"--{way}"]
+            if glow == "on":
+                options.append("--glow")
+            browser.open(site.url + f"{program}.html?" + "&".join(options))
+            browser.wait_for_frames(20)  # started and past its first frames
+            time.sleep(1)
+            pids = descendants(driver_pid)
+            state = "return [Module.page.frames, Module.page.busyMilliseconds]"
+            frames, busy = browser.run(state)
+            start, cpu = time.monotonic(), cpu_seconds(pids)
+            time.sleep(seconds)
+            frames_end, busy_end = browser.run(state)
+            span, cpu = time.monotonic() - start, cpu_seconds(pids) - cpu
+            count = frames_end - frames
+            print(json.dumps({"variant": variant, "fps": count / span,
+                              "main_ms": (busy_end - busy) / max(count, 1),
+                              "cpu_ms": 1000 * cpu / max(count, 1)}), flush=True)
+    finally:
+        browser.close()
+        site.close()
+
+
+if __name__ == "__main__":
+    main()
