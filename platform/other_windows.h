@@ -7,6 +7,14 @@
 
 #include "win32.h"
 
+// Whether other programs' windows are X windows, which --root and --window-id name: on Linux;
+// not on Windows, and not in a browser, where a page is the only place to draw.
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+constexpr bool kOtherWindowsAreX = false;
+#else
+constexpr bool kOtherWindowsAreX = true;
+#endif
+
 #ifdef _WIN32
 // Windows' handles are the windows' ids.
 inline HWND otherProgramsWindow(unsigned long id)

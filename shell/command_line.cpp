@@ -3,6 +3,7 @@
 #include "command_line.h"
 
 #include "platform/console.h"
+#include "platform/other_windows.h"
 
 #include <algorithm>
 #include <cctype>
@@ -125,11 +126,7 @@ bool offeredBy(const Option &option, const Program &program)
     case Offered::withGlowToggle:
         return program.hasGlowToggle;
     case Offered::onX:
-#if defined(_WIN32) || defined(__EMSCRIPTEN__)
-        return false;
-#else
-        return true;
-#endif
+        return kOtherWindowsAreX;
     }
     return false;
 }
