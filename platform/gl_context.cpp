@@ -143,6 +143,9 @@ BOOL wglDeleteContext(HGLRC context)
         return FALSE;
     if (SDL_GL_GetCurrentContext() == context->context)
         SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
+#ifdef __EMSCRIPTEN__
+    releaseCanvasContext();
+#endif
     SDL_GL_DeleteContext(context->context);
     delete context;
     --contextCount;

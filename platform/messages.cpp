@@ -104,9 +104,11 @@ void translateKey(const SDL_KeyboardEvent &event)
     const bool down = event.state == SDL_PRESSED;
 #ifdef __EMSCRIPTEN__
     // In the browser's full screen Escape is the browser's: it leaves full screen, and the
-    // window follows as it does on F1 (display.cpp); it does not end the program.
-    if (key == VK_ESCAPE && inBrowserFullScreen()) {
-        if (down)
+    // window follows as it does on F1 (display.cpp); it does not end the program. Nor does
+    // the same key held on after full screen has gone: the first Escape ends a program, so
+    // its repeats say nothing more.
+    if (key == VK_ESCAPE && (inBrowserFullScreen() || event.repeat)) {
+        if (down && !event.repeat)
             leaveBrowserFullScreen();
         return;
     }

@@ -45,6 +45,7 @@ void openDisplay()
     keepDrawingBuffers();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "the page's canvas cannot be drawn on: %s\n", SDL_GetError());
+        tellPageTheEnd(1);
         std::exit(1);
     }
 }

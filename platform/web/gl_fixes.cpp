@@ -317,6 +317,10 @@ void webEnd(void)
 {
     primitive.open = false;
     glEnd();
+    // The last colour given inside the primitive stays the current colour, as in OpenGL.
+    if (primitive.coloured)
+        glColor4f(primitive.colour[0], primitive.colour[1], primitive.colour[2],
+                  primitive.colour[3]);
 }
 
 void webColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)

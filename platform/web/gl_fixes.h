@@ -72,7 +72,8 @@ void glUnlockArraysEXT(void);
 #ifdef __cplusplus
 }
 
-// A new context starts from OpenGL's initial state: what was kept of the old one goes.
+// A new context starts from OpenGL's initial state (page.h's releaseCanvasContext makes the
+// canvas's context so): what was kept of the old one goes.
 void forgetGlState();
 #endif
 

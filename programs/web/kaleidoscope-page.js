@@ -111,8 +111,10 @@
     ended(exitCode) {
       page.leaveFullScreen();
       stage.hidden = true;
-      showNote(exitCode === 0 ? `${program} has ended.`
-                              : `${program} has ended after an error (exit code ${exitCode}).`,
+      // A box still up says why: it stays in the note.
+      const why = box.hidden ? "" : `${boxCaption.textContent}: ${boxText.textContent}\n`;
+      showNote(why + (exitCode === 0 ? `${program} has ended.`
+                                     : `${program} has ended after an error (exit code ${exitCode}).`),
                true);
     },
   };

@@ -180,6 +180,17 @@ class WebCase(unittest.TestCase):
         """The canvas's picture, once holds(picture) is true."""
         return wait_until(lambda: (lambda p: holds(p) and p)(self.browser.canvas()), timeout, what)
 
+    def key_until(self, key, holds, what):
+        """Presses the key until the picture shows its effect: discs may choose a layout of
+        its own at any moment, and one such choice may come before the key's has shown."""
+        for _ in range(3):
+            self.browser.keys(key)
+            try:
+                return self.picture_until(holds, what, timeout=20)
+            except AssertionError:
+                pass
+        raise AssertionError(f"{what}: not after three presses of {key}")
+
     def start(self, page, answer):
         """Opens the page and answers its question with the button of that label."""
         self.browser.open(self.site.url + page)
@@ -214,10 +225,8 @@ class InAPage(WebCase):
         self.picture_until(lambda p: len(colours(p[2])) > 40 and mirror_mismatch(*p) < 0.03,
                            "a many-coloured, mirror-symmetric picture")
         # 1: ten wedges; 7: twenty-two, each after its glide.
-        browser.keys("1")
-        self.picture_until(lambda p: wedges_of(p, 10), "ten wedges after 1")
-        browser.keys("7")
-        self.picture_until(lambda p: wedges_of(p, 22), "twenty-two wedges after 7")
+        self.key_until("1", lambda p: wedges_of(p, 10), "ten wedges after 1")
+        self.key_until("7", lambda p: wedges_of(p, 22), "twenty-two wedges after 7")
         # M: no mirroring, no mirror symmetry; M again brings it back.
         browser.keys("m")
         self.picture_until(lambda p: mirror_mismatch(*p) > 0.05, "no mirror symmetry after M")
@@ -259,11 +268,18 @@ class InAPage(WebCase):
     def test_discs_shows_its_kaleidoscope_takes_its_keys_and_saves_snapshots(self):
         self.check_program("discs")
 
-        # S: the glow lights the dark between the discs.
+        # S: the glow lights the dark between the discs. Three pictures without and three
+        # with, taken in turn a few frames apart, so that the discs they show are much alike.
         browser = self.browser
-        plain = dark_fraction(browser.canvas())
-        browser.keys("s")
-        self.picture_until(lambda p: dark_fraction(p) < plain * 0.9, "the glow after S")
+        plain, glowing = [], []
+        for _ in range(3):
+            plain.append(dark_fraction(browser.canvas()))
+            browser.keys("s")
+            browser.wait_for_frames(3)
+            glowing.append(dark_fraction(browser.canvas()))
+            browser.keys("s")
+            browser.wait_for_frames(3)
+        self.assertLess(sum(glowing), sum(plain) * 0.9, (glowing, plain))
 
         # Escape ends the kaleidoscope: the page says so, and starts it again on request.
         browser.keys(Keys.ESCAPE)
@@ -294,10 +310,10 @@ class FullScreen(WebCase):
         # F1: back into the page. The window is built at the nominal size of the full screen
         # it leaves, 1024 × 768 with a client area of 1016 × 704, as on the desktop.
         windowed = [1016, 704]
+        size = "return [canvas.width, canvas.height]"
         browser.keys(Keys.F1)
-        wait_until(lambda: browser.run("return [canvas.width, canvas.height]") == windowed, 30,
-                   "the windowed canvas after F1")
-        self.assertIsNone(browser.run(in_full_screen))
+        wait_until(lambda: browser.run(size) == windowed and browser.run(in_full_screen) is None,
+                   30, "the windowed canvas after F1")
         browser.keys(Keys.F1)  # and full screen again: a key lets the page ask for it
         wait_until(lambda: browser.run(in_full_screen) == "stage", 30, "full screen after F1")
         browser.wait_for_frames(3)
@@ -305,11 +321,53 @@ class FullScreen(WebCase):
         # Escape in full screen leaves full screen, as the browser's own Escape does; the
         # kaleidoscope goes on in the page.
         browser.keys(Keys.ESCAPE)
-        wait_until(lambda: browser.run("return [canvas.width, canvas.height]") == windowed, 30,
-                   "the windowed canvas after Escape")
-        self.assertIsNone(browser.run(in_full_screen))
+        wait_until(lambda: browser.run(size) == windowed and browser.run(in_full_screen) is None,
+                   30, "the windowed canvas after Escape")
         browser.wait_for_frames(3)
         self.assertFalse(browser.element("note").is_displayed())
+        self.assertEqual(browser.errors(), [])
+
+
+class Rebuilds(WebCase):
+    def test_f1_there_and_back_keeps_what_the_canvas_holds(self):
+        """Every context the program makes is made on the canvas's one WebGL context: what a
+        window's context made must go with it, or each F1 leaves its textures behind."""
+        browser = self.browser
+        browser.open(self.site.url + "discs.html")
+        wait_until(lambda: browser.element("box").is_displayed(), 60, "the question")
+        # Count the canvas's textures and buffers from the first one on: the program makes
+        # its context once the question is answered.
+        browser.run("""
+            window.live = {textures: 0, buffers: 0};
+            const calls = WebGLRenderingContext.prototype;
+            for (const [kind, make, remove] of [["textures", "createTexture", "deleteTexture"],
+                                                ["buffers", "createBuffer", "deleteBuffer"]]) {
+              const made = calls[make], removed = calls[remove];
+              calls[make] = function (...a) { window.live[kind] += 1; return made.apply(this, a); };
+              calls[remove] = function (object, ...a) {
+                if (object) window.live[kind] -= 1;
+                return removed.call(this, object, ...a);
+              };
+            }""")
+        next(button for button in browser.driver.find_elements(By.CSS_SELECTOR, "#box-buttons button")
+             if button.text == "No").click()
+        browser.wait_for_frames(10)
+
+        def there_and_back():
+            for _ in range(2):
+                browser.keys(Keys.F1)
+                browser.wait_for_frames(10)
+            return browser.run("return window.live")
+
+        # The textures are the window's own: the scene's, the glow's and the light way's. The
+        # emulation makes its buffers as the draws need them, a few more or fewer each time;
+        # a window's buffers left behind would be some 150.
+        first = there_and_back()
+        self.assertEqual(first["textures"], 3)
+        for _ in range(2):
+            again = there_and_back()
+            self.assertEqual(again["textures"], 3)
+            self.assertLessEqual(abs(again["buffers"] - first["buffers"]), 4, (again, first))
         self.assertEqual(browser.errors(), [])
 
 
