@@ -26,7 +26,7 @@
 // program's, which the program is to draw into) once, right before one of the program's calls:
 // "adopt" SDL_CreateWindowFrom, "context" SDL_GL_CreateContext, "current" SDL_GL_MakeCurrent
 // with a context, "frame" the first SDL_GL_SwapWindow.
-#include "support/pin_gl_driver.h"
+#include "support/keep_gl_driver.h"
 
 #include <SDL.h>
 #include <GL/gl.h>

@@ -15,13 +15,19 @@ inline void pinGLDriver()
 
 #include <string>
 
+// Whether a library of that file name is one of Mesa's drivers.
+inline bool isGLDriver(const char *name)
+{
+    const std::string file = name ? name : "";
+    return file.size() > 7 && file.compare(file.size() - 7, 7, "_dri.so") == 0;
+}
+
 inline void pinGLDriver()
 {
     dl_iterate_phdr(
         [](dl_phdr_info *info, size_t, void *) {
-            const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.size() > 7 && name.compare(name.size() - 7, 7, "_dri.so") == 0)
-                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            if (isGLDriver(info->dlpi_name))
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
         nullptr);
