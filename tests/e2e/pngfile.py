@@ -69,6 +69,11 @@ def rgb(path):
 
 def dark_fraction(path):
     """The share of a snapshot's pixels that are all but black (every channel below 8)."""
-    width, height, pixels = rgb(path)
+    return dark_share(rgb(path))
+
+
+def dark_share(picture):
+    """The share of a picture's (width, height, RGB bytes) pixels that are all but black."""
+    width, height, pixels = picture
     dark = sum(1 for i in range(0, len(pixels), 3) if max(pixels[i:i + 3]) < 8)
     return dark / (width * height)

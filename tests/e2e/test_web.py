@@ -148,12 +148,6 @@ class Browser:
         return data[0], data[1], base64.b64decode(data[2])
 
 
-def dark_fraction(picture):
-    width, height, pixels = picture
-    dark = sum(1 for i in range(0, len(pixels), 3) if max(pixels[i:i + 3]) < 8)
-    return dark / (width * height)
-
-
 def wedges_of(picture, count):
     """Whether the picture is turned into itself by two wedges of a layout of count wedges, and
     clearly not by a turn of 20 degrees."""
@@ -273,10 +267,10 @@ class InAPage(WebCase):
         browser = self.browser
         plain, glowing = [], []
         for _ in range(3):
-            plain.append(dark_fraction(browser.canvas()))
+            plain.append(pngfile.dark_share(browser.canvas()))
             browser.keys("s")
             browser.wait_for_frames(3)
-            glowing.append(dark_fraction(browser.canvas()))
+            glowing.append(pngfile.dark_share(browser.canvas()))
             browser.keys("s")
             browser.wait_for_frames(3)
         self.assertLess(sum(glowing), sum(plain) * 0.9, (glowing, plain))
