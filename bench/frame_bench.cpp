@@ -99,8 +99,8 @@ void closeWindow(GLWindow &window)
 void reseedScene(Kaleidoscope &stage)
 {
     delete stage.scene;
-    crt::srand(1);
-    stage.scene = stage.program.createScene(0, &stage);
+    stage.random.srand(1);
+    stage.scene = stage.program.createScene(0, stage);
     stage.scene->init();
 }
 

@@ -13,7 +13,7 @@ extern const Program cloudsProgram;
 // A program's createScene: a SceneType, constructed on the stage, for sceneIndex 0; null for
 // any other index, or when the scene cannot be allocated.
 template <class SceneType>
-Scene *createSceneOf(int sceneIndex, Kaleidoscope *stage)
+Scene *createSceneOf(int sceneIndex, Kaleidoscope &stage)
 {
     if (sceneIndex != 0)
         return nullptr;

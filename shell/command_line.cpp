@@ -45,38 +45,39 @@ std::string takeLayout(CommandLine &line, const std::string &value)
 {
     if (value.size() != 1 || value[0] < '1' || value[0] > '7')
         return "option '--layout' takes 1 to 7, not '" + value + "'";
-    line.layout = value[0] - '1';
+    line.start.layout = value[0] - '0';
     return "";
 }
 
 std::string takeNoMirror(CommandLine &line, const std::string &)
 {
-    line.noMirror = true;
+    line.start.mirror = false;
     return "";
 }
 
 std::string takeGlow(CommandLine &line, const std::string &)
 {
-    line.glow = true;
+    line.start.glow = true;
     return "";
 }
 
-std::string takeDrawing(CommandLine &line, CommandLine::Drawing drawing)
+std::string takeDrawing(CommandLine &line, bool light)
 {
-    if (line.drawing != CommandLine::Drawing::byPlace && line.drawing != drawing)
+    if (line.drawingNamed && line.start.light != light)
         return "options '--light' and '--exact' exclude each other";
-    line.drawing = drawing;
+    line.drawingNamed = true;
+    line.start.light = light;
     return "";
 }
 
 std::string takeLight(CommandLine &line, const std::string &)
 {
-    return takeDrawing(line, CommandLine::Drawing::light);
+    return takeDrawing(line, true);
 }
 
 std::string takeExact(CommandLine &line, const std::string &)
 {
-    return takeDrawing(line, CommandLine::Drawing::exact);
+    return takeDrawing(line, false);
 }
 
 std::string takeWindowId(CommandLine &line, const std::string &value)
@@ -249,6 +250,9 @@ CommandLine parseCommandLine(const Program &program, int argc, const char *const
             placeOption = written;
         }
     }
+    if (!commandLine.drawingNamed)
+        commandLine.start.light =
+            commandLine.place == Place::root || commandLine.place == Place::windowId;
     return commandLine;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "stage/program.h"
+#include "stage/start_state.h"
 
 #include <string>
 
@@ -15,14 +16,12 @@ struct CommandLine {
 
     Action action = Action::run;
     Place place = Place::ask;
-    int layout = -1;               // 0 … 6 from --layout 1 … 7; -1: the stage's own choice
-    bool noMirror = false;         // --no-mirror
-    bool glow = false;             // --glow (discs)
-    // How the stage draws the wedges: --light composes them from one drawing of the scene,
-    // --exact draws the scene again for each; neither: light in another program's window
-    // (a screen saver's), exact in the program's own.
-    enum class Drawing { byPlace, light, exact };
-    Drawing drawing = Drawing::byPlace;
+    // What every stage of the run starts with: --layout N, --no-mirror, --glow (discs), and
+    // --light or --exact; neither of those two: light in another program's window (a screen
+    // saver's, where nobody compares and the machine is meant to be idle), exact in the
+    // program's own.
+    StartState start;
+    bool drawingNamed = false;     // --light or --exact was given
     unsigned long windowId = 0;    // --window-id
     std::string error;             // one line naming what is wrong, for Action::error
 };

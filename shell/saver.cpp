@@ -14,7 +14,6 @@
 #include "platform/arguments.h"
 #include "platform/last_error.h"
 #include "stage/kaleidoscope.h"
-#include "stage/scene.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -116,31 +115,20 @@ BOOL CALLBACK addMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list)
     return TRUE;
 }
 
-// The user's settings on a new stage, as its keys would set them.
-void applySettings(Kaleidoscope &stage, const SaverSettings &settings)
+// The screen's stage in its window's current context, at the window's size, with the user's
+// settings. The saver's windows are never minimised: a screen with a stage is drawn.
+bool buildSaverStage(const Program &program, GLWindow &window, const StartState &settings,
+                     int screen)
 {
-    if (settings.layout > 0)
-        stage.selectLayout(settings.layout - 1, false);
-    if (!settings.mirror && !stage.mirrorOff)
-        stage.toggleMirror();
-    if (settings.glow && stage.program.hasGlowToggle && stage.glowOff)
-        stage.toggleGlow();
-    stage.lightWay = settings.light;
-}
-
-// A stage in the window's current context, at the window's size, with the user's settings.
-bool buildSaverStage(const Program &program, GLWindow &window, const SaverSettings &settings)
-{
-    window.stage = buildStage(program, window);
-    if (window.stage)
-        applySettings(*window.stage, settings);
+    window.stage = buildStage(program, window, settings, screen);
+    window.isVisible = window.stage != nullptr;
     return window.stage != nullptr;
 }
 
 // One monitor's window: a borderless, topmost window over the whole monitor, its context and
 // its stage. A window whose context or stage could not be had stays, black.
 bool openScreen(const Program &program, GLWindow &window, const RECT &area,
-                const SaverSettings &settings)
+                const StartState &settings, int screen)
 {
     window.width = area.right - area.left;
     window.height = area.bottom - area.top;
@@ -148,16 +136,8 @@ bool openScreen(const Program &program, GLWindow &window, const RECT &area,
                                   WS_POPUP | WS_VISIBLE, area.left, area.top, window.width,
                                   window.height, nullptr, nullptr, window.appInfo->hInstance,
                                   &window);
-    return window.hWnd && makeContextGL(window) && buildSaverStage(program, window, settings);
-}
-
-void closeScreen(GLWindow &window)
-{
-    if (window.hRC)
-        wglMakeCurrent(window.hDC, window.hRC);
-    delete window.stage;  // its textures go with its context, next
-    window.stage = nullptr;
-    destroyWindowGL(window);
+    return window.hWnd && makeContextGL(window) &&
+           buildSaverStage(program, window, settings, screen);
 }
 
 // The preview's window follows its parent's client area. False once the parent has gone,
@@ -177,38 +157,7 @@ bool followParent(GLWindow &window)
     return true;
 }
 
-// Messages first, then a frame for every screen with a stage, until WM_QUIT (or, for the
-// preview, until the parent is gone). With more than one screen, each draws in its own
-// context, with its own scene current and its own glide in the process's place.
-void drawUntilQuit(std::vector<GLWindow> &screens)
-{
-    std::vector<GlideState> glides(screens.size());
-    MSG message;
-    for (;;) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT)
-                return;
-            DispatchMessageA(&message);
-        }
-        if (run.preview && !followParent(screens.front()))
-            return;
-        if (screens.size() == 1) {
-            if (screens.front().stage)
-                renderAndSwap(screens.front());
-            continue;
-        }
-        for (std::size_t i = 0; i < screens.size(); ++i) {
-            if (!screens[i].stage)
-                continue;
-            wglMakeCurrent(screens[i].hDC, screens[i].hRC);
-            setCurrentScene(screens[i].stage->scene);
-            glides[i] = swapGlide(glides[i]);
-            renderAndSwap(screens[i]);
-            glides[i] = swapGlide(glides[i]);
-        }
-    }
-}
-
+// count screens of the saver's windows, none of them made yet.
 std::vector<GLWindow> screensFor(AppInfo &appInfo, std::size_t count)
 {
     std::vector<GLWindow> screens(count);
@@ -229,7 +178,7 @@ int runFullScreen(const Program &program, AppInfo &appInfo)
         CloseHandle(running);
         return 0;
     }
-    const SaverSettings settings = readSaverSettings(program);
+    const StartState settings = readSaverSettings(program);
     GetCursorPos(&run.cursorAtStart);
     const std::vector<RECT> monitors = saverMonitors();
     // Fixed in size from here on: each window's procedure holds its record's address.
@@ -237,7 +186,7 @@ int runFullScreen(const Program &program, AppInfo &appInfo)
 
     int exitCode = 0;
     for (std::size_t i = 0; i < monitors.size(); ++i) {
-        if (openScreen(program, screens[i], monitors[i], settings))
+        if (openScreen(program, screens[i], monitors[i], settings, static_cast<int>(i)))
             continue;
         const std::string why = lastErrorText();
         if (i == 0) {
@@ -254,7 +203,7 @@ int runFullScreen(const Program &program, AppInfo &appInfo)
                               (settings.glow ? "on" : "off") + ", light way " +
                               (settings.light ? "on" : "off"));
         ShowCursor(FALSE);
-        drawUntilQuit(screens);
+        runScreens(screens.data(), static_cast<int>(screens.size()), nullptr, nullptr);
         ShowCursor(TRUE);
     }
     for (GLWindow &screen : screens)
@@ -284,14 +233,15 @@ int runPreview(const Program &program, AppInfo &appInfo, unsigned long handle)
     window.height = client.bottom - client.top;
 
     int exitCode = 0;
-    if (!createWindowGL(window) || !buildSaverStage(program, window, readSaverSettings(program))) {
+    if (!createWindowGL(window) ||
+        !buildSaverStage(program, window, readSaverSettings(program), 0)) {
         // A parent that went away meanwhile ends the preview as it always does: quietly.
         if (IsWindow(parent)) {
             saverLog(program, "cannot draw the preview: " + lastErrorText());
             exitCode = 1;
         }
     } else {
-        drawUntilQuit(screens);
+        runScreens(&window, 1, nullptr, followParent);
     }
     closeScreen(window);
     return exitCode;

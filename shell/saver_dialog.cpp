@@ -17,11 +17,32 @@ enum Control : WORD { kLayoutList = 100, kMirrorBox = 101, kGlowBox = 102, kLigh
 // The predefined control classes, by atom.
 enum ControlClass : WORD { kButton = 0x0080, kStatic = 0x0082, kComboBox = 0x0085 };
 
+// The choices of the layout list, in the start state's numbers: entry 0 is any layout.
 const char *const kLayoutLabels[] = {
     "Starts with any mirror layout", "Starts with 10 wedges", "Starts with 12 wedges",
     "Starts with 14 wedges",         "Starts with 16 wedges", "Starts with 18 wedges",
     "Starts with 20 wedges",         "Starts with 22 wedges",
 };
+
+// The check boxes, one a switch of the start state, in dialog units.
+struct CheckBox {
+    Control id;
+    const char *label;
+    bool StartState::*setting;
+    bool glowToggleOnly;  // shown only by a program whose glow the user may switch
+    short x, y, width;
+};
+
+const CheckBox kCheckBoxes[] = {
+    {kMirrorBox, "Mirrors", &StartState::mirror, false, 60, 25, 60},
+    {kGlowBox, "Glow", &StartState::glow, true, 125, 25, 60},
+    {kLightBox, "Draw each wedge once (lighter)", &StartState::light, false, 60, 39, 133},
+};
+
+bool shownBy(const CheckBox &box, const Program &program)
+{
+    return !box.glowToggleOnly || program.hasGlowToggle;
+}
 
 // A dialog template (DLGTEMPLATE and its DLGITEMTEMPLATEs) in the words Windows reads: the
 // header, then each control on a DWORD boundary; texts as UTF-16. Positions are dialog units.
@@ -82,7 +103,7 @@ private:
 
 struct DialogState {
     const Program &program;
-    SaverSettings settings;
+    StartState settings;
     bool saved;
 };
 
@@ -95,9 +116,10 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
             SendDlgItemMessageA(dialog, kLayoutList, CB_ADDSTRING, 0,
                                 reinterpret_cast<LPARAM>(label));
         SendDlgItemMessageA(dialog, kLayoutList, CB_SETCURSEL, state.settings.layout, 0);
-        CheckDlgButton(dialog, kMirrorBox, state.settings.mirror ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, kGlowBox, state.settings.glow ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, kLightBox, state.settings.light ? BST_CHECKED : BST_UNCHECKED);
+        for (const CheckBox &box : kCheckBoxes)
+            if (shownBy(box, state.program))
+                CheckDlgButton(dialog, box.id,
+                               state.settings.*box.setting ? BST_CHECKED : BST_UNCHECKED);
         return TRUE;  // the focus to the first control: the layout list
     }
     auto *known = reinterpret_cast<DialogState *>(GetWindowLongPtrA(dialog, DWLP_USER));
@@ -108,9 +130,9 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     case IDOK: {
         const LRESULT layout = SendDlgItemMessageA(dialog, kLayoutList, CB_GETCURSEL, 0, 0);
         state.settings.layout = layout >= 0 && layout <= 7 ? static_cast<int>(layout) : 0;
-        state.settings.mirror = IsDlgButtonChecked(dialog, kMirrorBox) == BST_CHECKED;
-        state.settings.glow = IsDlgButtonChecked(dialog, kGlowBox) == BST_CHECKED;
-        state.settings.light = IsDlgButtonChecked(dialog, kLightBox) == BST_CHECKED;
+        for (const CheckBox &box : kCheckBoxes)
+            if (shownBy(box, state.program))
+                state.settings.*box.setting = IsDlgButtonChecked(dialog, box.id) == BST_CHECKED;
         state.saved = writeSaverSettings(state.program, state.settings);
         if (!state.saved)
             saverLog(state.program, "the settings could not be stored under HKEY_CURRENT_USER\\" +
@@ -134,11 +156,10 @@ bool runSaverDialog(const Program &program, HINSTANCE instance, HWND owner)
     dialog.add(kStatic, 0xFFFF, "Mirror layout:", SS_LEFT, 7, 9, 50, 8);
     dialog.add(kComboBox, kLayoutList, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 7,
                133, 120);
-    dialog.add(kButton, kMirrorBox, "Mirrors", BS_AUTOCHECKBOX | WS_TABSTOP, 60, 25, 60, 10);
-    if (program.hasGlowToggle)
-        dialog.add(kButton, kGlowBox, "Glow", BS_AUTOCHECKBOX | WS_TABSTOP, 125, 25, 60, 10);
-    dialog.add(kButton, kLightBox, "Draw each wedge once (lighter)", BS_AUTOCHECKBOX | WS_TABSTOP,
-               60, 39, 133, 10);
+    for (const CheckBox &box : kCheckBoxes)
+        if (shownBy(box, program))
+            dialog.add(kButton, box.id, box.label, BS_AUTOCHECKBOX | WS_TABSTOP, box.x, box.y,
+                       box.width, 10);
     dialog.add(kButton, IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 89, 57, 50, 14);
     dialog.add(kButton, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 143, 57, 50, 14);
 

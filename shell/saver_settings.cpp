@@ -1,9 +1,53 @@
-// The screen saver's settings in the registry.
+// The screen saver's settings in the registry: one table of values, each a DWORD.
 #include "saver_settings.h"
 
 #include <windows.h>
 
 namespace {
+
+template <bool StartState::*flag>
+DWORD getFlag(const StartState &state)
+{
+    return state.*flag ? 1 : 0;
+}
+
+template <bool StartState::*flag>
+void setFlag(StartState &state, DWORD value)
+{
+    state.*flag = value == 1;
+}
+
+DWORD getLayout(const StartState &state)
+{
+    return static_cast<DWORD>(state.layout);
+}
+
+void setLayout(StartState &state, DWORD value)
+{
+    state.layout = static_cast<int>(value);
+}
+
+// One value of the key: its name, its largest value (0 is always allowed), and how it maps
+// onto the start state.
+struct StoredValue {
+    const char *name;
+    DWORD most;
+    bool glowToggleOnly;  // kept only for a program whose glow the user may switch
+    DWORD (*get)(const StartState &);
+    void (*set)(StartState &, DWORD);
+};
+
+const StoredValue kValues[] = {
+    {"Layout", 7, false, getLayout, setLayout},
+    {"Mirror", 1, false, getFlag<&StartState::mirror>, setFlag<&StartState::mirror>},
+    {"Glow", 1, true, getFlag<&StartState::glow>, setFlag<&StartState::glow>},
+    {"Light", 1, false, getFlag<&StartState::light>, setFlag<&StartState::light>},
+};
+
+bool keptFor(const StoredValue &value, const Program &program)
+{
+    return !value.glowToggleOnly || program.hasGlowToggle;
+}
 
 // The DWORD of that name under the open key, when there is one and it is at most most.
 bool readDword(HKEY key, const char *name, DWORD most, DWORD &value)
@@ -30,37 +74,32 @@ std::string saverSettingsKey(const Program &program)
     return std::string("Software\\discs-clouds\\") + program.name;
 }
 
-SaverSettings readSaverSettings(const Program &program)
+StartState readSaverSettings(const Program &program)
 {
-    SaverSettings settings;
+    StartState settings = kSaverDefaults;
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, saverSettingsKey(program).c_str(), 0, KEY_QUERY_VALUE,
                       &key) != ERROR_SUCCESS)
         return settings;
-    DWORD value = 0;
-    if (readDword(key, "Layout", 7, value))
-        settings.layout = static_cast<int>(value);
-    if (readDword(key, "Mirror", 1, value))
-        settings.mirror = value == 1;
-    if (program.hasGlowToggle && readDword(key, "Glow", 1, value))
-        settings.glow = value == 1;
-    if (readDword(key, "Light", 1, value))
-        settings.light = value == 1;
+    for (const StoredValue &stored : kValues) {
+        DWORD value = 0;
+        if (keptFor(stored, program) && readDword(key, stored.name, stored.most, value))
+            stored.set(settings, value);
+    }
     RegCloseKey(key);
     return settings;
 }
 
-bool writeSaverSettings(const Program &program, const SaverSettings &settings)
+bool writeSaverSettings(const Program &program, const StartState &settings)
 {
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, saverSettingsKey(program).c_str(), 0, nullptr, 0,
                         KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
-    bool written = writeDword(key, "Layout", static_cast<DWORD>(settings.layout)) &&
-                   writeDword(key, "Mirror", settings.mirror ? 1 : 0) &&
-                   writeDword(key, "Light", settings.light ? 1 : 0);
-    if (program.hasGlowToggle)
-        written = written && writeDword(key, "Glow", settings.glow ? 1 : 0);
+    bool written = true;
+    for (const StoredValue &stored : kValues)
+        if (keptFor(stored, program))
+            written = written && writeDword(key, stored.name, stored.get(settings));
     RegCloseKey(key);
     return written;
 }

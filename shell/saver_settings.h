@@ -5,20 +5,18 @@
 #pragma once
 
 #include "stage/program.h"
+#include "stage/start_state.h"
 
 #include <string>
 
-struct SaverSettings {
-    int layout = 0;       // 1 … 7, the layout the saver starts with; 0 lets the stage choose
-    bool mirror = true;   // mirroring on
-    bool glow = false;    // the glow on (only where the program has the glow toggle)
-    bool light = true;    // the light way of drawing
-};
+// Where nothing is stored: any layout, mirrors on, the glow off, the light way (a screen
+// saver is meant to leave the machine idle).
+constexpr StartState kSaverDefaults{kAnyLayout, true, false, true};
 
 // The settings stored for the program; a value that is missing, of another type or out of
 // range is the default.
-SaverSettings readSaverSettings(const Program &program);
+StartState readSaverSettings(const Program &program);
 // Stores them; false when the registry would not take them.
-bool writeSaverSettings(const Program &program, const SaverSettings &settings);
+bool writeSaverSettings(const Program &program, const StartState &settings);
 // The program's registry key, below HKEY_CURRENT_USER.
 std::string saverSettingsKey(const Program &program);

@@ -4,10 +4,12 @@
 
 #include "platform/win32.h"
 #include "stage/program.h"
+#include "stage/start_state.h"
 
 #include <string>
 
 class Kaleidoscope;
+struct StageCarry;
 
 // The program's private message: F1 asks for the other display mode.
 constexpr UINT WM_TOGGLEFULLSCREEN = WM_USER + 1;
@@ -25,7 +27,8 @@ struct AppInfo {
     LPCSTR className;  // "OpenGL"
 };
 
-// The one window record of the run, reused by every rebuild.
+// A screen: a window, its device and rendering contexts and its stage. The program's run has
+// one, reused by every rebuild; a screen saver's has one per monitor.
 struct GLWindow {
     Kaleidoscope *stage;  // draws into the window; null while none exists
     HWND hWnd;            // null while no window exists
@@ -47,16 +50,29 @@ extern int isProgramLooping;    // the outer loop builds another window while se
 extern int createFullScreen;    // the mode of the next window: 1 full screen, 0 windowed
 extern GLWindow *activeWindow;  // the one window record; reshapeGL reaches the stage by it
 
-// The program's run (win_main.cpp), from its WinMain: the command line, then the loops that
-// build and tear down the window, its context and a stage. The result is the exit code.
+// The program's run (win_main.cpp), from its WinMain: the command line, then the screen it
+// builds, draws and tears down, again after every F1. The result is the exit code.
 int runShell(const Program &program, HINSTANCE instance);
-// A stage for the window just built, sized to its real client area (which for a window is
-// smaller than the nominal size the stage is built with). Null when the stage or its scene
-// cannot be allocated.
-Kaleidoscope *buildStage(const Program &program, const GLWindow &window);
 void terminateApplication(GLWindow &window);  // Escape, closing: the program ends
 void toggleFullscreen(GLWindow &window);      // F1: posts WM_TOGGLEFULLSCREEN
-void renderAndSwap(GLWindow &window);         // one frame, then the buffer swap
+
+// Screens (screens.cpp), the same for every run.
+// A stage for the screen whose window and context were just made, current, sized to its real
+// client area (which for a window is smaller than the nominal size the stage is built with),
+// starting from start. screen: which of the run's screens it is (0 for the first monitor's),
+// so that no two draw alike; carried: what the stage of the window this one replaces handed
+// on, or null. Null when the stage or its scene cannot be allocated.
+Kaleidoscope *buildStage(const Program &program, const GLWindow &window, const StartState &start,
+                         int screen = 0, const StageCarry *carried = nullptr);
+// Takes a screen down: its window and context, then its stage.
+void closeScreen(GLWindow &window);
+// Draws count screens until WM_QUIT: messages first (only messagesOf's, or every window's of
+// the thread for null); whenever none waits, one frame on every screen that has a stage and is
+// visible, each in its own context when there are several; with no frame to draw, it waits for
+// a message. stillWanted, unless null, is asked before each round of frames, with the first
+// screen: false ends the loop (a window drawn into that has gone).
+void runScreens(GLWindow *screens, int count, HWND messagesOf, bool (*stillWanted)(GLWindow &));
+void renderAndSwap(GLWindow &window);  // one frame, then the buffer swap
 
 // The OpenGL window (gl_window.cpp).
 bool registerWindowClass(const AppInfo &appInfo);

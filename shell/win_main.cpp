@@ -1,5 +1,6 @@
-// The program's run and its two loops: the outer one builds a window, its context and a stage
-// and tears them down again; the inner one pumps messages and, whenever none waits, draws.
+// The program's run: the command line, the start-up question, and the outer loop that builds
+// the screen (a window, its context and a stage), draws it until the window goes or F1 asks for
+// the other mode, and tears it down again.
 #include "shell.h"
 
 #include "command_line.h"
@@ -11,7 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 int isProgramLooping = 0;
 int createFullScreen = 0;
@@ -65,61 +65,7 @@ bool placeInOtherWindow(GLWindow &window, HWND parent)
     return true;
 }
 
-// What the command line asks of every stage the program builds: the keys' state from the
-// first frame on, set as the keys set it, and the way of drawing.
-void applyStartState(Kaleidoscope &stage, const CommandLine &commandLine)
-{
-    if (commandLine.layout >= 0)
-        stage.selectLayout(commandLine.layout, false);
-    if (commandLine.noMirror && !stage.mirrorOff)
-        stage.toggleMirror();
-    if (commandLine.glow && stage.glowOff)
-        stage.toggleGlow();
-    switch (commandLine.drawing) {
-    case CommandLine::Drawing::light:
-        stage.lightWay = true;
-        break;
-    case CommandLine::Drawing::exact:
-        stage.lightWay = false;
-        break;
-    case CommandLine::Drawing::byPlace:
-        // In a screen saver's window nobody compares and the machine is meant to be idle.
-        stage.lightWay = commandLine.place == CommandLine::Place::root ||
-                         commandLine.place == CommandLine::Place::windowId;
-        break;
-    }
-}
-
-// Messages first, then a frame whenever none waits; asleep while minimised.
-void runWindow(GLWindow &window, MSG &message)
-{
-    for (;;) {
-        if (PeekMessageA(&message, window.hWnd, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT)
-                return;
-            DispatchMessageA(&message);
-        } else if (window.isVisible) {
-            renderAndSwap(window);
-        } else {
-            WaitMessage();
-        }
-    }
-}
-
 } // namespace
-
-Kaleidoscope *buildStage(const Program &program, const GLWindow &window)
-{
-    Kaleidoscope *stage = new (std::nothrow) Kaleidoscope(program, window.width, window.height);
-    if (!stage || !stage->scene) {
-        delete stage;
-        return nullptr;
-    }
-    RECT client;
-    if (GetClientRect(window.hWnd, &client))
-        stage->resize(client.right - client.left, client.bottom - client.top);
-    return stage;
-}
 
 int runShell(const Program &program, HINSTANCE instance)
 {
@@ -131,7 +77,6 @@ int runShell(const Program &program, HINSTANCE instance)
     nameInMessages(program.name);
 
     AppInfo appInfo{};
-    MSG message{};
     GLWindow window{};
 
     appInstance = instance;
@@ -182,6 +127,9 @@ int runShell(const Program &program, HINSTANCE instance)
     int exitCode = 0;
     isProgramLooping = 1;
     createFullScreen = window.isFullScreen;
+    // What the stage of the window before hands on to the stage of the next (F1).
+    StageCarry carried;
+    bool carrying = false;
     do {
         window.isFullScreen = createFullScreen;
         if (!createWindowGL(window)) {
@@ -194,20 +142,17 @@ int runShell(const Program &program, HINSTANCE instance)
             isProgramLooping = 0;
             break;
         }
-        window.stage = buildStage(program, window);
+        window.stage = buildStage(program, window, commandLine.start, 0, carrying ? &carried : nullptr);
         if (window.stage) {
-            applyStartState(*window.stage, commandLine);
-            runWindow(window, message);
+            runScreens(&window, 1, window.hWnd, nullptr);
+            carried = window.stage->handOver();
+            carrying = true;
         } else {
             reportFailure("Not Enough Memory For The Kaleidoscope", "out of memory");
             exitCode = 1;
             isProgramLooping = 0;
         }
-        destroyWindowGL(window);
-        // The stage goes with its window: its scene's textures went with the context, and the
-        // size messages of the next window's creation must not reach it.
-        delete window.stage;
-        window.stage = nullptr;
+        closeScreen(window);
     } while (isProgramLooping);
 
     UnregisterClassA(appInfo.className, instance);
@@ -223,10 +168,4 @@ void terminateApplication(GLWindow &window)
 void toggleFullscreen(GLWindow &window)
 {
     PostMessageA(window.hWnd, WM_TOGGLEFULLSCREEN, 0, 0);
-}
-
-void renderAndSwap(GLWindow &window)
-{
-    window.stage->renderFrame(kMirrorRequested);
-    SwapBuffers(window.hDC);
 }

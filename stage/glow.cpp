@@ -12,11 +12,6 @@
 
 namespace {
 
-// Both extensions were found in the context of the newest stage, and the texture was made.
-// The glow uses neither extension; they only gate it.
-bool glowSupported = false;
-GLuint glowTexture = 0;  // 128 × 128; goes with its context
-
 const char *extensionOverride = nullptr;
 
 constexpr int kGlowSize = 128;                          // pixels, source square and texture

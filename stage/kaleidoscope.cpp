@@ -1,7 +1,6 @@
 // The stage: construction, size changes and the order of work inside one frame.
 #include "kaleidoscope.h"
 
-#include "platform/crt_random.h"
 #include "platform/crt_time.h"
 #include "stage/scene.h"
 
@@ -12,10 +11,9 @@
 
 namespace {
 
-// Frames still to be cleared fully whatever the scene asks: the first two of the process,
-// so that a scene that keeps its frame starts from clean front and back buffers. Shared by
-// every stage of the run and never reset.
-int forcedClearFrames = 2;
+// Seeds of the stages drawn beside the first (other monitors) lie this far apart, so that
+// up to 256 of them all draw different sequences.
+constexpr unsigned int kSeedStride = 101;
 
 // The glow laid over each frame: twelve layers, each zooming into the glow texture by another
 // 0.02 of its width on every side, so the light fans out from the centre.
@@ -24,28 +22,40 @@ constexpr float kGlowStep = 0.02f;  // texture coordinates
 
 } // namespace
 
-Kaleidoscope::Kaleidoscope(const Program &program, int width, int height) : program(program)
+Kaleidoscope::Kaleidoscope(const Program &program, int width, int height, const StartState &start,
+                           int screen, const StageCarry *carried)
+    : program(program)
 {
     // Only 256 seeds: the seed repeats every 256 seconds. The first value is thrown away.
-    crt::srand(static_cast<unsigned int>(crt::time(nullptr) % 256));
-    crt::rand();
+    const auto second = static_cast<unsigned int>(crt::time(nullptr) % 256);
+    random.srand((second + kSeedStride * static_cast<unsigned int>(screen)) % 256);
+    random.rand();
+    if (carried) {
+        clockOrigin = carried->clock;
+        glide = carried->glide;
+        forcedClearFrames = carried->forcedClearFrames;
+    }
 
     this->width = width;
     this->height = height;
-    mirrorOff = false;
-    glowOff = true;
+    mirrorOff = !start.mirror;
+    glowOff = !(start.glow && program.hasGlowToggle);
+    lightWay = start.light;
     setViewportAndProjection();
     sceneIndex = 0;
 
     for (int wedges = 10; wedges < 24; wedges += 2)
         initLayout(layouts[(wedges - 10) / 2], 360.0f / static_cast<float>(wedges));
-    selectRandomLayout(false);
+    if (start.layout == kAnyLayout)
+        selectRandomLayout(false);
+    else
+        selectLayout(start.layout - 1, false);
 
     mirroringActive = true;
     useDepthTest = true;
     startClock();
 
-    scene = program.createScene(sceneIndex, this);
+    scene = program.createScene(sceneIndex, *this);
     if (scene)
         scene->init();
 
@@ -63,6 +73,11 @@ Kaleidoscope::Kaleidoscope(const Program &program, int width, int height) : prog
 Kaleidoscope::~Kaleidoscope()
 {
     delete scene;
+}
+
+StageCarry Kaleidoscope::handOver() const
+{
+    return StageCarry{clockOrigin, glide, forcedClearFrames};
 }
 
 void Kaleidoscope::resize(int width, int height)
@@ -89,8 +104,8 @@ void Kaleidoscope::setViewportAndProjection()
 
 void Kaleidoscope::renderFrame(std::uint32_t flags)
 {
-    // A scene that keeps its frame is drawn over the last one, unless the first frames of the
-    // run are still to be cleared or the glow, which needs a clean back buffer, is in use.
+    // A scene that keeps its frame is drawn over the last one, unless the screen's first frames
+    // are still to be cleared or the glow, which needs a clean back buffer, is in use.
     const bool fullClear = !scene->keepsFrame() || forcedClearFrames != 0 || glowInUse();
 
     mirroringActive = (flags & kMirrorRequested) != 0;

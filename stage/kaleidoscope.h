@@ -1,9 +1,13 @@
-// Kaleidoscope: the stage, one per OpenGL window. It owns the seven mirror layouts, the scene
-// and the clock reading, and turns one renderFrame call into one finished frame.
+// Kaleidoscope: the stage, one per OpenGL window. It owns the seven mirror layouts, the scene,
+// the clock, the layout glide, the glow and its random generator, and turns one renderFrame
+// call into one finished frame. Stages drawn side by side (a screen saver's, one per monitor)
+// share nothing but the snapshots' running number.
 #pragma once
 
+#include "platform/crt_random.h"
 #include "stage/mirror_layout.h"
 #include "stage/program.h"
+#include "stage/start_state.h"
 
 #include <array>
 #include <cstdint>
@@ -15,12 +19,42 @@ constexpr int kLayoutCount = 7;
 // renderFrame's flags: bit 16 asks for mirroring; every other bit is ignored.
 constexpr std::uint32_t kMirrorRequested = 0x10000;
 
+// The glide of the wedge angle from one layout to another (transitions.cpp).
+struct Glide {
+    bool active = false;
+    float fromAngle = 0.0f;  // degrees, at the start or last restart of the glide
+    float toAngle = 0.0f;    // degrees, the target layout's angle
+    float start = 0.0f;      // the stage's seconds at the start or last restart
+    float duration = 0.0f;   // seconds
+};
+
+// The origin of a stage's seconds (clock.cpp).
+struct ClockOrigin {
+    bool started = false;
+    std::int64_t frequency = 0;       // counts per second
+    std::int64_t start = 0;           // the counter at the origin
+    bool countsMilliseconds = false;  // no high-resolution counter: the millisecond one instead
+};
+
+// What a stage hands on to the stage built after it for the same screen, when F1 rebuilds the
+// window: its time line and what runs on it, so that the clock does not start again, a glide
+// goes on where it was and the first frames' clears are not repeated.
+struct StageCarry {
+    ClockOrigin clock;
+    Glide glide;
+    int forcedClearFrames = 0;
+};
+
 class Kaleidoscope {
 public:
-    // Needs a current OpenGL context: sets viewport, projection and depth state, builds the
-    // layouts, picks a random one, starts the clock and creates and initialises the scene.
-    // width × height is the window's size in pixels; the program names the scene.
-    Kaleidoscope(const Program &program, int width, int height);
+    // Needs a current OpenGL context: seeds its generator, sets viewport, projection and depth
+    // state, builds the layouts, selects the start state's (or a random one), starts the clock
+    // and creates and initialises the scene. width × height is the window's size in pixels;
+    // the program names the scene. screen counts the stages of one run drawn side by side (0
+    // for the first monitor's): each draws its own sequence. carried: what the stage this
+    // one replaces on the same screen handed on (handOver), or null for a new screen.
+    Kaleidoscope(const Program &program, int width, int height, const StartState &start = {},
+                 int screen = 0, const StageCarry *carried = nullptr);
     ~Kaleidoscope();
     Kaleidoscope(const Kaleidoscope &) = delete;
     Kaleidoscope &operator=(const Kaleidoscope &) = delete;
@@ -59,9 +93,12 @@ public:
     // and returns it, also on the frame that ends the glide. Without a glide: currentLayout.
     const MirrorLayout &transitionStep();
 
-    // Frame clock (clock.cpp).
+    // Frame clock (clock.cpp). startClock sets the origin, unless one was handed on.
     void startClock();
     void tickClock();
+
+    // What the stage built next for this screen carries on with (F1's rebuild).
+    StageCarry handOver() const;
 
     // Glow (glow.cpp). initGlow tests the context for the two extensions that gate the glow
     // and makes the glow texture; the capture runs before a glow frame's picture, the overlay
@@ -86,12 +123,15 @@ public:
     MirrorLayout *currentLayout = nullptr;  // the selected layout; the target during a glide
     bool mirroringActive = false;        // this frame draws rotated and mirrored wedges
     bool useDepthTest = false;
-    float seconds = 0.0f;                // since the process's clock origin, whole milliseconds
+    float seconds = 0.0f;                // since the clock's origin, whole milliseconds
     bool mirrorOff = false;              // the user's switch against mirroring (key M)
     bool glowOff = true;                 // the user's switch against the glow (key S)
     // Draw the light way: each wedge image composed from one drawing of the scene, where the
     // frame allows it. Off, every wedge image is the scene drawn again (the exact way).
     bool lightWay = false;
+    // Every random choice of the stage and its scene draws from this. Seeded from the
+    // calendar second when the stage is built, so only 256 sequences exist.
+    crt::Random random;
 
 private:
     // Where the light way's source lies in the buffer's corner, in pixels: the first wedge's
@@ -109,6 +149,20 @@ private:
     int composeTextureHeight = 0;
     std::vector<std::array<float, 2>> composeRays;  // the far ends of the wedges' edges
 
+    ClockOrigin clockOrigin;
+    Glide glide;
+    MirrorLayout glideLayout;  // rebuilt in place at the blended angle every glide frame
+    // Frames still to be cleared fully whatever the scene asks: the first two of the screen,
+    // so that a scene that keeps its frame starts from clean front and back buffers.
+    int forcedClearFrames = 2;
+    // Both glow extensions were found in the stage's context, and the glow texture was made.
+    // The glow uses neither extension; they only gate it.
+    bool glowSupported = false;
+    unsigned int glowTexture = 0;  // 128 × 128; goes with its context
+
+    float glideProgress() const;
+    float glideAngle(float progress) const;
+
     void drawSourceBox(const MirrorLayout &layout, int left, int right, int bottom, int top,
                        bool turned);
     void setViewportAndProjection();
@@ -116,20 +170,6 @@ private:
     // and the user has not switched it off.
     bool glowInUse();
 };
-
-// The glide between layouts belongs to the process, so that a glide outlives the stage of a
-// rebuilt window. A process that keeps several stages at once (a screen saver's, one per
-// monitor) keeps one of these beside each stage and swaps it in around that stage's frames:
-// no stage then takes up another's glide.
-struct GlideState {
-    bool active = false;
-    float fromAngle = 0.0f;
-    float toAngle = 0.0f;
-    float start = 0.0f;
-    float duration = 0.0f;
-};
-// Puts next in the process's place and returns what was there.
-GlideState swapGlide(const GlideState &next);
 
 // Test seam: while set, initGlow reads this text instead of the driver's extension string.
 // Null gives the driver's back.

@@ -2,19 +2,9 @@
 // allows mirroring.
 #include "scene.h"
 
-namespace {
+Scene::Scene(Kaleidoscope &stage) : stage(stage) {}
 
-Scene *newestScene = nullptr;
-
-} // namespace
-
-Scene::Scene(Kaleidoscope *stage) : stage(stage) {}
-
-Scene::~Scene()
-{
-    if (newestScene == this)
-        newestScene = nullptr;
-}
+Scene::~Scene() = default;
 
 void Scene::init() {}
 void Scene::update() {}
@@ -25,13 +15,3 @@ bool Scene::clipsWedges() { return true; }
 bool Scene::keepsFrame() { return false; }
 bool Scene::wantsGlow() { return false; }
 bool Scene::allowsMirror() { return true; }
-
-Scene *currentScene()
-{
-    return newestScene;
-}
-
-void setCurrentScene(Scene *scene)
-{
-    newestScene = scene;
-}

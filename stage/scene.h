@@ -6,7 +6,7 @@ class Kaleidoscope;
 
 class Scene {
 public:
-    explicit Scene(Kaleidoscope *stage);
+    explicit Scene(Kaleidoscope &stage);
 
     // Spawns the sprites, loads the texture, sets the clear colour. Once, with the context
     // current, the layouts built and the clock started.
@@ -31,10 +31,7 @@ public:
     // Scenes are released through the stage that holds them.
     virtual ~Scene();
 
-    Kaleidoscope *stage;  // the stage that created the scene; not owned
+    // The stage that created the scene and outlives it: the sprite operations reach the
+    // stage's clock, size, layout and random generator through their scene.
+    Kaleidoscope &stage;
 };
-
-// The newest scene built: the sprite operations reach their scene, and through it the stage's
-// clock, size and layout, this way. A scene that goes away while current clears it.
-Scene *currentScene();
-void setCurrentScene(Scene *scene);

@@ -21,17 +21,9 @@ namespace {
 constexpr float kLifeSeconds = 30.0f;
 constexpr float kLifePerSecond = 0.033333335f;  // 1/30
 
-CloudsScene &scene()
-{
-    return *static_cast<CloudsScene *>(currentScene());
-}
-
 } // namespace
 
-CloudsScene::CloudsScene(Kaleidoscope *stage) : Scene(stage)
-{
-    setCurrentScene(this);
-}
+CloudsScene::CloudsScene(Kaleidoscope &stage) : Scene(stage) {}
 
 CloudsScene::~CloudsScene()
 {
@@ -43,34 +35,35 @@ void CloudsScene::init()
 {
     layers = new CloudLayer[kLayerCount];
     texture = new ImageTexture{};
-    loadResourceTexture(*texture, stage->program.image);
+    loadResourceTexture(*texture, stage.program.image);
     glDisable(GL_LIGHTING);
-    layers[0].spawn(0.0f);
-    layers[1].spawn(1.0f);
+    layers[0].spawn(*this, 0.0f);
+    layers[1].spawn(*this, 1.0f);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-void CloudLayer::spawn(float index)
+void CloudLayer::spawn(CloudsScene &clouds, float index)
 {
     life = 0.5f * index;
     texShift = 0.5f * index;
-    respawn();
+    respawn(clouds);
 }
 
-void CloudLayer::respawn()
+void CloudLayer::respawn(CloudsScene &clouds)
 {
-    birthTime = scene().stage->seconds - life * kLifeSeconds;
+    crt::Random &random = clouds.stage.random;
+    birthTime = clouds.stage.seconds - life * kLifeSeconds;
     for (float &channel : tint)
-        channel = static_cast<float>(0.6f + 0.4f * unitRandom());
-    zoomRange = static_cast<float>(2.0f + 8.0f * unitRandom());
+        channel = static_cast<float>(0.6f + 0.4f * unitRandom(random));
+    zoomRange = static_cast<float>(2.0f + 8.0f * unitRandom(random));
 }
 
 // The window's side is zoomRange to the power 1 − 2 × life: zoomRange at birth, the image's
 // full height at mid-life, 1/zoomRange at the end; always centred on (texShift + 0.5, 0.5).
 // Its width in texture coordinates is a quarter of its height: a square on the 4 : 1 image.
-void CloudLayer::update()
+void CloudLayer::update(CloudsScene &clouds)
 {
-    life = (scene().stage->seconds - birthTime) * kLifePerSecond;
+    life = (clouds.stage.seconds - birthTime) * kLifePerSecond;
     if (life < 0.5f) {
         const float p = 2.0f * life;
         alpha = p;
@@ -94,15 +87,15 @@ void CloudLayer::update()
     }
     if (life > 1.0f) {
         life = 0.0f;  // the new life starts now; the time run over is dropped
-        respawn();
+        respawn(clouds);
     }
 }
 
-void CloudLayer::draw() const
+void CloudLayer::draw(const CloudsScene &clouds) const
 {
     if (alpha == 0.0f)
         return;  // nothing drawn, no state changed
-    const Kaleidoscope &stage = *scene().stage;
+    const Kaleidoscope &stage = clouds.stage;
     glPushMatrix();
     glRotatef(stage.seconds * kDegreesPerSecond, 0.0f, 0.0f, 1.0f);
     // Portrait and landscape viewports of the same proportions get the same square.
@@ -121,14 +114,14 @@ void CloudLayer::draw() const
 void CloudsScene::update()
 {
     for (int i = 0; i < kLayerCount; ++i)
-        layers[i].update();
+        layers[i].update(*this);
 }
 
 // Layer 1 over layer 0: at the same depth, it passes the stage's GL_LEQUAL depth test.
 void CloudsScene::draw()
 {
     for (int i = 0; i < kLayerCount; ++i)
-        layers[i].draw();
+        layers[i].draw(*this);
 }
 
 // The texture environment stays the loader's GL_MODULATE: each layer shows its tint, its

@@ -5,6 +5,7 @@
 
 #include "stage/scene.h"
 
+class CloudsScene;
 struct ImageTexture;
 
 constexpr int kLayerCount = 2;
@@ -24,17 +25,17 @@ struct CloudLayer {
     float zoomRange;         // 2 … 10: the window's side runs from zoomRange to 1/zoomRange
 
     // Starts layer number index (0 or 1) half a life after the one before.
-    void spawn(float index);
+    void spawn(CloudsScene &clouds, float index);
     // A new tint and zoom range, from the life the layer has now.
-    void respawn();
+    void respawn(CloudsScene &clouds);
     // Moves the layer to the stage's seconds; a layer past its life starts a new one.
-    void update();
-    void draw() const;
+    void update(CloudsScene &clouds);
+    void draw(const CloudsScene &clouds) const;
 };
 
 class CloudsScene : public Scene {
 public:
-    explicit CloudsScene(Kaleidoscope *stage);
+    explicit CloudsScene(Kaleidoscope &stage);
     ~CloudsScene() override;
 
     void init() override;

@@ -25,19 +25,13 @@ constexpr float kCellPixels = 64.0f;       // one shape of the mask
 constexpr float kGrowth = 3.0f;
 constexpr float kPulse = 25.132f;          // radians of cosine per life: four colour pulses
 
-DiscsScene &scene()
-{
-    return *static_cast<DiscsScene *>(currentScene());
-}
-
 } // namespace
 
-DiscsScene::DiscsScene(Kaleidoscope *stage) : Scene(stage)
+DiscsScene::DiscsScene(Kaleidoscope &stage) : Scene(stage)
 {
-    setCurrentScene(this);
-    baseSize = static_cast<float>(0.001f + 0.249f * unitRandom());
-    baseSpin = static_cast<float>(3200.0f * unitRandom());
-    sameForAll = unitRandom() < 0.5;
+    baseSize = static_cast<float>(0.001f + 0.249f * unitRandom(stage.random));
+    baseSpin = static_cast<float>(3200.0f * unitRandom(stage.random));
+    sameForAll = unitRandom(stage.random) < 0.5;
 }
 
 DiscsScene::~DiscsScene()
@@ -51,32 +45,32 @@ void DiscsScene::init()
     discArray = new Disc[kDiscCount];
     // The texture first: a disc's texture window is measured in the mask's pixels.
     texture = new ImageTexture{};
-    loadResourceTexture(*texture, stage->program.image);
+    loadResourceTexture(*texture, stage.program.image);
     glDisable(GL_LIGHTING);
     for (int i = 0; i < kDiscCount; ++i)
-        discArray[i].spawn(static_cast<float>(i) * kPhaseStep);  // the last rounds to exactly 1
+        discArray[i].spawn(*this, static_cast<float>(i) * kPhaseStep);  // the last rounds to exactly 1
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-void Disc::spawn(float phase)
+void Disc::spawn(DiscsScene &discs, float phase)
 {
     life = phase;
-    respawn();
+    respawn(discs);
 }
 
-void Disc::respawn()
+void Disc::respawn(DiscsScene &discs)
 {
-    DiscsScene &discs = scene();
-    birthTime = discs.stage->seconds - life * kLifeSeconds;
+    crt::Random &random = discs.stage.random;
+    birthTime = discs.stage.seconds - life * kLifeSeconds;
 
     if (discs.sameForAll) {
         spin = discs.baseSpin;
         size = discs.baseSize + 0.25f;
     } else {
-        spin = static_cast<float>(2.0f * unitRandom() * discs.baseSpin);
-        size = static_cast<float>(unitRandom() * discs.baseSize + 0.25f);
+        spin = static_cast<float>(2.0f * unitRandom(random) * discs.baseSpin);
+        size = static_cast<float>(unitRandom(random) * discs.baseSize + 0.25f);
     }
-    const int cell = 4 + randomBelow(4);
+    const int cell = 4 + randomBelow(random, 4);
     if (spin < kLeastSpin)
         spin = kLeastSpin;
 
@@ -92,25 +86,24 @@ void Disc::respawn()
     texHeight = kCellPixels / maskHeight;
 
     for (int channel = 0; channel < 3; ++channel)
-        baseColour[channel] = static_cast<float>(unitRandom());
-    baseColour[3] = static_cast<float>((unitRandom() + 1.0) * 0.5);  // alpha 0.5 … 1
+        baseColour[channel] = static_cast<float>(unitRandom(random));
+    baseColour[3] = static_cast<float>((unitRandom(random) + 1.0) * 0.5);  // alpha 0.5 … 1
     for (int channel = 0; channel < 4; ++channel)
-        colourSwing[channel] = static_cast<float>(unitRandom() - baseColour[channel]);
+        colourSwing[channel] = static_cast<float>(unitRandom(random) - baseColour[channel]);
 
-    position.y = static_cast<float>(-2.4f * unitRandom());
-    position.z = static_cast<float>(2.0f * unitRandom());
+    position.y = static_cast<float>(-2.4f * unitRandom(random));
+    position.z = static_cast<float>(2.0f * unitRandom(random));
 }
 
-void Disc::update()
+void Disc::update(DiscsScene &discs)
 {
-    DiscsScene &discs = scene();
     // Read before a rebirth can choose a new layout: this update still uses the old one.
-    const float edge = discs.stage->currentLayout->edgeLength;
-    life = (discs.stage->seconds - birthTime) * kLifePerSecond;
+    const float edge = discs.stage.currentLayout->edgeLength;
+    life = (discs.stage.seconds - birthTime) * kLifePerSecond;
     if (life > 1.0f) {
         life = life - std::trunc(life);  // a long pause keeps only the fraction
         discs.stepDrift();
-        respawn();
+        respawn(discs);
     }
     position.x = kGrowth * edge * life - edge;  // from −E at birth to 2E at the end
     angle = spin * life;
@@ -138,7 +131,7 @@ void Disc::draw() const
 void DiscsScene::update()
 {
     for (int i = 0; i < kDiscCount; ++i)
-        discArray[i].update();
+        discArray[i].update(*this);
 }
 
 void DiscsScene::draw()
@@ -177,17 +170,18 @@ bool DiscsScene::wantsGlow()
 // into the other half of its range, and eases in and out, so the levels never jump.
 void DiscsScene::stepDrift()
 {
+    crt::Random &random = stage.random;
     ++glideStep;
     if (glideStep > glideLength) {
         glideStep = 0;
-        glideLength = 1 + randomBelow(100);
-        sameForAll = unitRandom() < 0.5;
-        if (unitRandom() < 0.1f)
-            stage->selectRandomLayout(true);
+        glideLength = 1 + randomBelow(random, 100);
+        sameForAll = unitRandom(random) < 0.5;
+        if (unitRandom(random) < 0.1f)
+            stage.selectRandomLayout(true);
 
         sizeFrom = baseSize;
-        if (unitRandom() < 0.5) {
-            double target = 0.001f + 0.1245f * unitRandom();
+        if (unitRandom(random) < 0.5) {
+            double target = 0.001f + 0.1245f * unitRandom(random);
             if (baseSize < 0.1255f)  // strictly below: the size test is strict
                 target += 0.1245f;
             sizeChange = static_cast<float>(target - sizeFrom);
@@ -196,8 +190,8 @@ void DiscsScene::stepDrift()
         }
 
         spinFrom = baseSpin;
-        if (unitRandom() < 0.5) {
-            double target = 1600.0f * unitRandom();
+        if (unitRandom(random) < 0.5) {
+            double target = 1600.0f * unitRandom(random);
             if (baseSpin <= 1600.0f)  // the spin test is not strict
                 target += 1600.0f;
             spinChange = static_cast<float>(target - spinFrom);

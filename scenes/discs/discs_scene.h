@@ -6,6 +6,7 @@
 #include "stage/scene.h"
 #include "stage/vector3.h"
 
+class DiscsScene;
 struct ImageTexture;
 
 constexpr int kDiscCount = 100;
@@ -28,17 +29,17 @@ struct Disc {
     float frameScale;
 
     // Starts the disc at phase (a fraction of its life) with fresh random looks.
-    void spawn(float phase);
+    void spawn(DiscsScene &discs, float phase);
     // New random looks, keeping the part of the life that has already run.
-    void respawn();
+    void respawn(DiscsScene &discs);
     // Moves the disc to the stage's seconds; a disc past its life is reborn.
-    void update();
+    void update(DiscsScene &discs);
     void draw() const;
 };
 
 class DiscsScene : public Scene {
 public:
-    explicit DiscsScene(Kaleidoscope *stage);
+    explicit DiscsScene(Kaleidoscope &stage);
     ~DiscsScene() override;
 
     void init() override;

@@ -329,20 +329,32 @@ class Rebuilds(WebCase):
         browser = self.browser
         browser.open(self.site.url + "discs.html")
         wait_until(lambda: browser.element("box").is_displayed(), 60, "the question")
-        # Count the canvas's textures and buffers from the first one on: the program makes
-        # its context once the question is answered.
+        # Count the canvas's textures from the first one on, and keep every buffer that is
+        # alive by a number of its own: the program makes its context once the question is
+        # answered.
         browser.run("""
-            window.live = {textures: 0, buffers: 0};
+            window.live = {textures: 0, buffers: new Map()};
+            let made = 0;
             const calls = WebGLRenderingContext.prototype;
-            for (const [kind, make, remove] of [["textures", "createTexture", "deleteTexture"],
-                                                ["buffers", "createBuffer", "deleteBuffer"]]) {
-              const made = calls[make], removed = calls[remove];
-              calls[make] = function (...a) { window.live[kind] += 1; return made.apply(this, a); };
-              calls[remove] = function (object, ...a) {
-                if (object) window.live[kind] -= 1;
-                return removed.call(this, object, ...a);
-              };
-            }""")
+            const makeTexture = calls.createTexture, removeTexture = calls.deleteTexture;
+            calls.createTexture = function (...a) {
+              window.live.textures += 1;
+              return makeTexture.apply(this, a);
+            };
+            calls.deleteTexture = function (texture, ...a) {
+              if (texture) window.live.textures -= 1;
+              return removeTexture.call(this, texture, ...a);
+            };
+            const makeBuffer = calls.createBuffer, removeBuffer = calls.deleteBuffer;
+            calls.createBuffer = function (...a) {
+              const buffer = makeBuffer.apply(this, a);
+              if (buffer) window.live.buffers.set(buffer, ++made);
+              return buffer;
+            };
+            calls.deleteBuffer = function (buffer, ...a) {
+              window.live.buffers.delete(buffer);
+              return removeBuffer.call(this, buffer, ...a);
+            };""")
         next(button for button in browser.driver.find_elements(By.CSS_SELECTOR, "#box-buttons button")
              if button.text == "No").click()
         browser.wait_for_frames(10)
@@ -351,17 +363,22 @@ class Rebuilds(WebCase):
             for _ in range(2):
                 browser.keys(Keys.F1)
                 browser.wait_for_frames(10)
-            return browser.run("return window.live")
+            return browser.run("return {textures: window.live.textures,"
+                               " buffers: Array.from(window.live.buffers.values())}")
 
-        # The textures are the window's own: the scene's, the glow's and the light way's. The
-        # emulation makes its buffers as the draws need them, a few more or fewer each time;
-        # a window's buffers left behind would be some 150.
+        # The textures are the window's own: the scene's, the glow's and the light way's. How
+        # many buffers a window's drawing makes is the GL layer's affair; what the program
+        # promises is that none outlives its window: every buffer alive after one round trip
+        # belongs to a window that the next round trip takes down.
         first = there_and_back()
         self.assertEqual(first["textures"], 3)
+        self.assertTrue(first["buffers"], "the window draws through buffers")
         for _ in range(2):
             again = there_and_back()
             self.assertEqual(again["textures"], 3)
-            self.assertLessEqual(abs(again["buffers"] - first["buffers"]), 4, (again, first))
+            left_behind = set(first["buffers"]) & set(again["buffers"])
+            self.assertEqual(left_behind, set(), "buffers of a window that has gone")
+            first = again
         self.assertEqual(browser.errors(), [])
 
 

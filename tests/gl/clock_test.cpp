@@ -11,9 +11,9 @@ TEST_F(Clock, TheFirstScenesSetUpSeesZeroAndTheFirstTickTheTimeSinceTheOrigin)
 {
     counter.count = 123456789;  // the origin is wherever the counter stands
     float secondsAtInit = -1.0f;
-    setSceneFactory([&](Kaleidoscope *stage) {
+    setSceneFactory([&](Kaleidoscope &stage) {
         auto *scene = new TestScene(stage);
-        secondsAtInit = stage->seconds;
+        secondsAtInit = stage.seconds;
         return scene;
     });
     auto stage = makeStage();
@@ -63,16 +63,17 @@ TEST_F(Clock, AStageBuiltLaterReadsTheSameTimeLineAndItsSetUpSeesTheRunningClock
     auto first = makeStage();
     setTime(7.25);
     first->tickClock();
+    const StageCarry carried = first->handOver();
     first.reset();
 
     float secondsAtInit = -1.0f;
-    setSceneFactory([&](Kaleidoscope *stage) {
+    setSceneFactory([&](Kaleidoscope &stage) {
         auto *scene = new TestScene(stage);
-        secondsAtInit = stage->seconds;
+        secondsAtInit = stage.seconds;
         return scene;
     });
     setTime(9.5);
-    auto second = makeStage();
+    auto second = makeStage({}, 0, &carried);
     EXPECT_EQ(secondsAtInit, 9.5f);
 
     setTime(12.0);

@@ -26,7 +26,6 @@ protected:
 TEST_F(Clouds, InitLoadsTheCloudsAndStartsTheLayersHalfALifeApart)
 {
     ASSERT_NE(clouds, nullptr);
-    EXPECT_EQ(currentScene(), clouds);
     EXPECT_EQ(clouds->texture->width, 1024);
     EXPECT_EQ(clouds->texture->height, 256);
     EXPECT_NE(clouds->texture->textureId, 0u);
@@ -102,7 +101,7 @@ TEST_F(Clouds, ALifeOfExactlyOneIsNotYetRebornAndARebirthDropsTheOverrun)
     counter.count = 30 * kFrequency;
     stage->tickClock();
     layer(0).birthTime = stage->seconds - 30.0f;  // both differences exact in single precision
-    layer(0).update();  // 30 s × (1/30 in single precision) comes out exactly 1
+    layer(0).update(*clouds);  // 30 s × (1/30 in single precision) comes out exactly 1
     EXPECT_EQ(layer(0).life, 1.0f);
     EXPECT_EQ(layer(0).alpha, 0.0f);
     EXPECT_EQ(layer(0).zoomRange, zoom) << "not reborn yet";
@@ -117,7 +116,7 @@ TEST_F(Clouds, ALifeOfExactlyOneIsNotYetRebornAndARebirthDropsTheOverrun)
 
 // The window coordinates of the corners of what a layer draws, with a fixed ±50 view onto a
 // 100 × 100 viewport: what the layer sends to OpenGL, whatever the stage's own projection.
-std::vector<GLfloat> cornersOf(const CloudLayer &layer)
+std::vector<GLfloat> cornersOf(const CloudsScene &clouds, const CloudLayer &layer)
 {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -132,7 +131,7 @@ std::vector<GLfloat> cornersOf(const CloudLayer &layer)
     GLfloat buffer[64];
     glFeedbackBuffer(64, GL_2D, buffer);
     glRenderMode(GL_FEEDBACK);
-    layer.draw();
+    layer.draw(clouds);
     const GLint values = glRenderMode(GL_RENDER);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glPopMatrix();
@@ -153,11 +152,11 @@ TEST_F(Clouds, PortraitAndLandscapeViewportsOfTheSameProportionsGetTheSameSquare
 {
     updateAt(0.0);  // no turn yet
     stage->resize(300, 200);
-    const auto landscape = cornersOf(layer(1));
+    const auto landscape = cornersOf(*clouds, layer(1));
     stage->resize(200, 300);
-    const auto portrait = cornersOf(layer(1));
+    const auto portrait = cornersOf(*clouds, layer(1));
     stage->resize(200, 200);
-    const auto square = cornersOf(layer(1));
+    const auto square = cornersOf(*clouds, layer(1));
     ASSERT_FALSE(landscape.empty());
     EXPECT_EQ(portrait, landscape);
     // The half-side is 7.75 × 1.5 for either, 7.75 for the square.
@@ -174,7 +173,7 @@ TEST_F(Clouds, ALayerWithoutAlphaDrawsNothingAndChangesNoState)
         glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
         GLint depth = 0;
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
-        EXPECT_TRUE(cornersOf(layer(0)).empty()) << "at " << t;
+        EXPECT_TRUE(cornersOf(*clouds, layer(0)).empty()) << "at " << t;
         GLfloat colour[4];
         glGetFloatv(GL_CURRENT_COLOR, colour);
         EXPECT_EQ(std::vector<float>(colour, colour + 4), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
@@ -203,9 +202,9 @@ TEST_F(Clouds, TheLayersDrawWithDepthTestingOnAndLeaveItAndCullingOn)
 
 TEST_F(Clouds, AFrameIsAKaleidoscopeOfClouds)
 {
-    crt::srand(11);  // the same tints and zooms on every run
-    layer(0).spawn(0.0f);
-    layer(1).spawn(1.0f);
+    stage->random.srand(11);  // the same tints and zooms on every run
+    layer(0).spawn(*clouds, 0.0f);
+    layer(1).spawn(*clouds, 1.0f);
     for (int index : {0, 4}) {
         stage->selectLayout(index, false);
         counter.count = static_cast<LONGLONG>(6.0 * kFrequency);
@@ -226,10 +225,10 @@ TEST_F(Clouds, AFrameIsAKaleidoscopeOfClouds)
     }
 }
 
-TEST(CloudsFactory, BuildsTheCloudsSceneForIndexZeroOnly)
+TEST_F(Clouds, TheFactoryBuildsTheCloudsSceneForIndexZeroOnly)
 {
-    EXPECT_EQ(cloudsProgram.createScene(1, nullptr), nullptr);
-    Scene *scene = cloudsProgram.createScene(0, nullptr);
+    EXPECT_EQ(cloudsProgram.createScene(1, *stage), nullptr);
+    Scene *scene = cloudsProgram.createScene(0, *stage);
     auto *clouds = dynamic_cast<CloudsScene *>(scene);
     ASSERT_NE(clouds, nullptr);
     EXPECT_EQ(clouds->layers, nullptr) << "constructed, not initialised";

@@ -65,9 +65,9 @@ TEST(DiscsFrames, AreTheSameToTheByteAsTheReferenceDrawingOfTheSameState)
     FakePerformanceCounter counter{1000, 0, 0};
     installFakePerformanceCounter(&counter);
     auto stage = std::make_unique<Kaleidoscope>(discsProgram, kSize, kSize);
-    crt::srand(3);  // the same scene on every run
+    stage->random.srand(3);  // the same scene on every run
     delete stage->scene;
-    stage->scene = discsProgram.createScene(0, stage.get());
+    stage->scene = discsProgram.createScene(0, *stage);
     stage->scene->init();
     auto &discs = *static_cast<DiscsScene *>(stage->scene);
     ReferenceDiscs reference(discs);

@@ -24,7 +24,6 @@ protected:
 TEST_F(Discs, InitLoadsTheMaskAndSpreadsTheLivesEvenlyWithTheLastExactlyOne)
 {
     ASSERT_NE(discs, nullptr);
-    EXPECT_EQ(currentScene(), discs);
     EXPECT_EQ(discs->texture->width, 256);
     EXPECT_EQ(discs->texture->height, 64);
     EXPECT_NE(discs->texture->textureId, 0u);
@@ -72,7 +71,7 @@ TEST_F(Discs, EverySpinIsAtLeast720DegreesEvenWhenTheSpinLevelIsZero)
     for (bool same : {true, false}) {
         discs->sameForAll = same;
         for (int i = 0; i < kDiscCount; ++i) {
-            disc(i).respawn();
+            disc(i).respawn(*discs);
             EXPECT_EQ(disc(i).spin, 720.0f) << "disc " << i << ", same for all " << same;
         }
     }
@@ -83,7 +82,7 @@ TEST_F(Discs, RebornDiscsShowEachOfTheFourShapesThroughCells4To7)
     std::set<float> lefts;
     for (int round = 0; round < 20; ++round)
         for (int i = 0; i < kDiscCount; ++i) {
-            disc(i).respawn();
+            disc(i).respawn(*discs);
             lefts.insert(disc(i).texU);
             EXPECT_EQ(disc(i).texV, 0.0f);
             EXPECT_EQ(disc(i).texWidth, 0.25f);
@@ -198,11 +197,12 @@ TEST_F(Discs, TheDiscWhoseRebirthPicksANewLayoutStillUsesTheOldEdge)
     // 0.1) that differs from layout 0 (the fourth draw).
     unsigned int seed = 0;
     for (;; ++seed) {
-        crt::srand(seed);
-        crt::rand();
-        crt::rand();
-        const int chance = crt::rand();
-        const int layout = static_cast<int>(crt::rand() * double(3.0518509e-05f) * 7);
+        crt::Random sequence;
+        sequence.srand(seed);
+        sequence.rand();
+        sequence.rand();
+        const int chance = sequence.rand();
+        const int layout = static_cast<int>(sequence.rand() * double(3.0518509e-05f) * 7);
         if (chance < 3276 && layout != 0)
             break;
     }
@@ -211,7 +211,7 @@ TEST_F(Discs, TheDiscWhoseRebirthPicksANewLayoutStillUsesTheOldEdge)
         disc(i).birthTime = -9.0f;
     disc(40).birthTime = -19.5f;  // the only one reborn at t = 1
     const float oldEdge = stage->layouts[0].edgeLength;
-    crt::srand(seed);
+    stage->random.srand(seed);
     updateAt(1.0);
     ASSERT_NE(stage->currentLayout, &stage->layouts[0]);
     const float newEdge = stage->currentLayout->edgeLength;
@@ -224,7 +224,7 @@ TEST_F(Discs, AMaskThatFailedToLoadGivesUntexturedDiscsWithFiniteWindows)
 {
     discs->texture->width = 0;
     discs->texture->height = 0;
-    disc(5).respawn();
+    disc(5).respawn(*discs);
     EXPECT_TRUE(std::isfinite(disc(5).texU));
     EXPECT_TRUE(std::isfinite(disc(5).texWidth));
     EXPECT_TRUE(std::isfinite(disc(5).texHeight));
@@ -233,12 +233,12 @@ TEST_F(Discs, AMaskThatFailedToLoadGivesUntexturedDiscsWithFiniteWindows)
 TEST_F(Discs, AFrameIsAKaleidoscopeOfDiscs)
 {
     // The same discs on every run, and no glide that could choose a layout of its own.
-    crt::srand(7);
+    stage->random.srand(7);
     discs->sameForAll = false;
     discs->baseSize = 0.2f;
     discs->baseSpin = 1500.0f;
     for (int i = 0; i < kDiscCount; ++i)
-        disc(i).spawn(static_cast<float>(i) / 99);
+        disc(i).spawn(*discs, static_cast<float>(i) / 99);
     discs->glideStep = 0;
     discs->glideLength = 1000000;
     discs->sizeChange = discs->spinChange = 0.0f;
@@ -274,12 +274,12 @@ TEST_F(Discs, AFrameIsAKaleidoscopeOfDiscs)
     }
 }
 
-TEST(DiscsFactory, BuildsTheDiscsSceneForIndexZeroOnly)
+TEST_F(Discs, TheFactoryBuildsTheDiscsSceneForIndexZeroOnly)
 {
-    EXPECT_EQ(discsProgram.createScene(1, nullptr), nullptr);
-    EXPECT_EQ(discsProgram.createScene(-1, nullptr), nullptr);
-    crt::srand(1);
-    Scene *scene = discsProgram.createScene(0, nullptr);
+    EXPECT_EQ(discsProgram.createScene(1, *stage), nullptr);
+    EXPECT_EQ(discsProgram.createScene(-1, *stage), nullptr);
+    stage->random.srand(1);
+    Scene *scene = discsProgram.createScene(0, *stage);
     auto *discs = dynamic_cast<DiscsScene *>(scene);
     ASSERT_NE(discs, nullptr);
     EXPECT_EQ(discs->discArray, nullptr) << "constructed, not initialised";

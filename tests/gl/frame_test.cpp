@@ -32,19 +32,34 @@ bool isRed(const Frame &frame)
     return centre[0] == 255 && centre[1] == 0 && centre[2] == 0;
 }
 
+TEST_F(Frames, TheBaseSceneDrawsNothingClipsNeverKeepsTheFrameWantsNoGlowAndAllowsMirroring)
+{
+    setSceneFactory(nullptr);  // the test program then builds a plain Scene
+    auto stage = makeStage();
+    Scene &scene = *stage->scene;
+    scene.init();
+    scene.update();
+    scene.beginDraw();
+    scene.draw();
+    scene.endDraw();
+    EXPECT_TRUE(scene.clipsWedges());
+    EXPECT_FALSE(scene.keepsFrame());
+    EXPECT_FALSE(scene.wantsGlow());
+    EXPECT_TRUE(scene.allowsMirror());
+}
+
 TEST_F(Frames, ConstructionSetsUpTheSceneAndTheDepthState)
 {
     int indexAsked = -1;
-    setSceneFactory([&](Kaleidoscope *stage) {
-        indexAsked = stage->sceneIndex;
+    setSceneFactory([&](Kaleidoscope &stage) {
+        indexAsked = stage.sceneIndex;
         return new TestScene(stage);
     });
     auto stage = makeStage();
     ASSERT_NE(stage->scene, nullptr);
     EXPECT_EQ(indexAsked, 0);
     EXPECT_EQ(sceneOf(*stage).calls, std::vector<std::string>{"init"});
-    EXPECT_EQ(stage->scene->stage, stage.get());
-    EXPECT_EQ(currentScene(), stage->scene);
+    EXPECT_EQ(&stage->scene->stage, stage.get());
     EXPECT_FALSE(stage->mirrorOff);
     EXPECT_TRUE(stage->glowOff);
     EXPECT_TRUE(stage->useDepthTest);
@@ -149,7 +164,7 @@ TEST_F(Frames, ASceneThatDoesNotKeepItsFrameIsDrawnIntoAClearedBackBufferEveryFr
     }
 }
 
-TEST_F(Frames, TheTwoForcedFullClearsBelongToTheFirstTwoFramesOfTheProcess)
+TEST_F(Frames, TheTwoForcedFullClearsBelongToTheFirstTwoFramesOfTheScreen)
 {
     configure = [](TestScene &scene) { scene.keeps = true; };
     auto first = makeStage();
@@ -165,11 +180,18 @@ TEST_F(Frames, TheTwoForcedFullClearsBelongToTheFirstTwoFramesOfTheProcess)
     }
 
     // A stage built after a window rebuild gets none of them.
+    const StageCarry carried = first->handOver();
     first.reset();
-    auto second = makeStage();
+    auto second = makeStage({}, 0, &carried);
     paintBothBuffersRed();
     second->renderFrame(kMirrorRequested);
     EXPECT_EQ(drawBuffer(), GL_FRONT);
+    second.reset();
+
+    // The stage of another screen (another monitor) clears its own first two.
+    auto other = makeStage({}, 1);
+    other->renderFrame(kMirrorRequested);
+    EXPECT_EQ(drawBuffer(), GL_BACK);
 }
 
 TEST_F(Frames, AStageBuiltAfterTheFirstFramesGetsNoForcedClear)
@@ -177,10 +199,11 @@ TEST_F(Frames, AStageBuiltAfterTheFirstFramesGetsNoForcedClear)
     configure = [](TestScene &scene) { scene.keeps = true; };
     auto first = makeStage();
     first->renderFrame(kMirrorRequested);
+    const StageCarry carried = first->handOver();
     first.reset();
-    auto second = makeStage();
+    auto second = makeStage({}, 0, &carried);
     second->renderFrame(kMirrorRequested);
-    EXPECT_EQ(drawBuffer(), GL_BACK) << "the second frame of the process is still forced";
+    EXPECT_EQ(drawBuffer(), GL_BACK) << "the second frame of the screen is still forced";
     second->renderFrame(kMirrorRequested);
     EXPECT_EQ(drawBuffer(), GL_FRONT);
 }

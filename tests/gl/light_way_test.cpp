@@ -104,9 +104,9 @@ protected:
     {
         installFakePerformanceCounter(&counter);
         stage = std::make_unique<Kaleidoscope>(*GetParam().program, window.width, window.height);
-        crt::srand(3);  // the same scene on every run
+        stage->random.srand(3);  // the same scene on every run
         delete stage->scene;
-        stage->scene = GetParam().program->createScene(0, stage.get());
+        stage->scene = GetParam().program->createScene(0, *stage);
         stage->scene->init();
     }
     ~LightWay() override
@@ -238,7 +238,7 @@ TEST(LightWayCoverage, LeavesNoPixelUndrawnInAnyLayoutOrSize)
         TestWindow window(size.width, size.height);
         Kaleidoscope stage(discsProgram, size.width, size.height);
         delete stage.scene;
-        stage.scene = new CoveringScene(&stage);
+        stage.scene = new CoveringScene(stage);
         stage.lightWay = true;
         glDisable(GL_CULL_FACE);
         glClearColor(1.0f, 0.0f, 1.0f, 1.0f);

@@ -138,11 +138,18 @@ TEST_F(Transitions, AGlideRunningWhenTheWindowIsRebuiltGoesOnInTheNextStage)
     first->selectLayout(1, false);
     first->selectLayout(5, true);
     frameAt(*first, 0.5);
+    const StageCarry carried = first->handOver();
     first.reset();
 
-    auto second = makeStage();
+    // The rebuilt window's stage is handed the glide, and names the glide's target as the
+    // layout it starts with, as F1's stage does with a start layout of its own.
+    auto second = makeStage(StartState{6}, 0, &carried);
     EXPECT_FLOAT_EQ(frameAt(*second, 1.0).wedgeAngle, (kAngle[1] + kAngle[5]) / 2);
     EXPECT_EQ(frameAt(*second, 2.0).wedgeAngle, kAngle[5]);
+
+    // A stage of another screen, built meanwhile, has no glide of the first's.
+    auto other = makeStage(StartState{1}, 1);
+    EXPECT_EQ(&frameAt(*other, 1.5), &other->layouts[0]);
 }
 
 TEST_F(Transitions, ARandomChoiceNeverGivesAnIndexPastTheLastLayout)
@@ -153,7 +160,7 @@ TEST_F(Transitions, ARandomChoiceNeverGivesAnIndexPastTheLastLayout)
         int index;
     } cases[] = {{0, 0}, {4681, 0}, {4682, 1}, {32766, 6}, {32767, 6}};
     for (const auto &c : cases) {
-        seedSoNextRandIs(c.rand);
+        seedSoNextRandIs(stage->random, c.rand);
         stage->selectRandomLayout(false);
         EXPECT_EQ(stage->currentLayout, &stage->layouts[c.index]) << "rand " << c.rand;
     }
@@ -163,36 +170,28 @@ TEST_F(Transitions, ARandomChoiceWithAnimationStartsAGlide)
 {
     auto stage = makeStage();
     stage->selectLayout(0, false);
-    seedSoNextRandIs(32767);
+    seedSoNextRandIs(stage->random, 32767);
     stage->selectRandomLayout(true);
     EXPECT_FLOAT_EQ(frameAt(*stage, 1.0).wedgeAngle, (kAngle[0] + kAngle[6]) / 2);
 }
 
-TEST_F(Transitions, TwoStagesAtOnceEachWithItsGlideSwappedInSeeOnlyTheirOwn)
+TEST_F(Transitions, TwoStagesAtOnceEachSeeOnlyTheirOwnGlide)
 {
     auto first = makeStage();
-    auto second = makeStage();
+    auto second = makeStage({}, 1);
     first->selectLayout(0, false);
     second->selectLayout(3, false);
-    GlideState firstGlide, secondGlide;  // kept beside each stage, as the screen saver does
 
     // The first stage's scene starts a glide in the first stage's frame.
-    firstGlide = swapGlide(firstGlide);
     first->selectLayout(6, true);
     EXPECT_EQ(frameAt(*first, 0.0).wedgeAngle, kAngle[0]);
-    firstGlide = swapGlide(firstGlide);
-    EXPECT_TRUE(firstGlide.active);
 
     // The second stage, a second later: its own layout, no glide of the other's.
-    secondGlide = swapGlide(secondGlide);
     EXPECT_EQ(&frameAt(*second, 1.0), &second->layouts[3]);
-    secondGlide = swapGlide(secondGlide);
 
-    firstGlide = swapGlide(firstGlide);
     EXPECT_FLOAT_EQ(frameAt(*first, 1.0).wedgeAngle, (kAngle[0] + kAngle[6]) / 2);
     EXPECT_EQ(frameAt(*first, 2.0).wedgeAngle, kAngle[6]);
-    firstGlide = swapGlide(firstGlide);
-    EXPECT_FALSE(firstGlide.active) << "the glide that ended stays ended";
+    EXPECT_EQ(&frameAt(*first, 2.5), &first->layouts[6]) << "the glide that ended stays ended";
 }
 
 } // namespace

@@ -36,7 +36,7 @@ class StageTest : public ClockedWindowTest {
 protected:
     StageTest()
     {
-        setSceneFactory([this](Kaleidoscope *stage) {
+        setSceneFactory([this](Kaleidoscope &stage) {
             auto *scene = new TestScene(stage);
             if (configure)
                 configure(*scene);
@@ -45,9 +45,11 @@ protected:
     }
     ~StageTest() override { setSceneFactory(nullptr); }
 
-    std::unique_ptr<Kaleidoscope> makeStage()
+    std::unique_ptr<Kaleidoscope> makeStage(const StartState &start = {}, int screen = 0,
+                                            const StageCarry *carried = nullptr)
     {
-        return std::make_unique<Kaleidoscope>(testProgram, kWindowSize, kWindowSize);
+        return std::make_unique<Kaleidoscope>(testProgram, kWindowSize, kWindowSize, start, screen,
+                                              carried);
     }
     static TestScene &sceneOf(Kaleidoscope &stage) { return *static_cast<TestScene *>(stage.scene); }
 

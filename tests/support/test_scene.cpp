@@ -4,9 +4,9 @@
 
 namespace {
 
-std::function<Scene *(Kaleidoscope *)> sceneFactory;
+std::function<Scene *(Kaleidoscope &)> sceneFactory;
 
-Scene *createTestScene(int sceneIndex, Kaleidoscope *stage)
+Scene *createTestScene(int sceneIndex, Kaleidoscope &stage)
 {
     if (sceneIndex != 0)
         return nullptr;
@@ -17,7 +17,7 @@ Scene *createTestScene(int sceneIndex, Kaleidoscope *stage)
 
 const Program testProgram = {"discs", "JPEG_DISCS_MASK", createTestScene, true};
 
-void setSceneFactory(std::function<Scene *(Kaleidoscope *)> factory)
+void setSceneFactory(std::function<Scene *(Kaleidoscope &)> factory)
 {
     sceneFactory = std::move(factory);
 }

@@ -13,13 +13,13 @@
 // with whatever function the test gives it.
 class TestScene : public Scene {
 public:
-    explicit TestScene(Kaleidoscope *stage) : Scene(stage) { setCurrentScene(this); }
+    explicit TestScene(Kaleidoscope &stage) : Scene(stage) {}
 
     void init() override { calls.push_back("init"); }
     void update() override
     {
         calls.push_back("update");
-        updateSeconds.push_back(stage->seconds);
+        updateSeconds.push_back(stage.seconds);
     }
     void draw() override
     {
@@ -49,7 +49,7 @@ extern const Program testProgram;
 
 // What testProgram.createScene(0, stage) builds for the next stage; a plain Scene while none
 // is set.
-void setSceneFactory(std::function<Scene *(Kaleidoscope *)> factory);
+void setSceneFactory(std::function<Scene *(Kaleidoscope &)> factory);
 
 // An asymmetric picture in the plane z = 0: a colour gradient over the whole view with two
 // flat shapes across it, so any wrong rotation, mirror or clip shows in the read-back frame.

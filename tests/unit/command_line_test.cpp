@@ -25,7 +25,7 @@ CommandLine parse(std::initializer_list<const char *> arguments, const Program &
 struct Runs {
     std::initializer_list<const char *> arguments;
     Place place;
-    int layout;
+    int layout;  // 1 … 7, 0 for any
     bool noMirror;
     bool glow;
     unsigned long windowId;
@@ -34,30 +34,30 @@ struct Runs {
 TEST(CommandLine, LinesThatRunGiveThePlaceAndTheStartState)
 {
     const Runs cases[] = {
-        {{}, Place::ask, -1, false, false, 0},
-        {{"--window"}, Place::window, -1, false, false, 0},
-        {{"--fullscreen"}, Place::fullScreen, -1, false, false, 0},
-        {{"--layout", "1"}, Place::ask, 0, false, false, 0},
-        {{"--layout", "7"}, Place::ask, 6, false, false, 0},
-        {{"--layout=4", "--window"}, Place::window, 3, false, false, 0},
-        {{"--layout", "2", "--layout", "5"}, Place::ask, 4, false, false, 0},  // the last one
-        {{"--no-mirror"}, Place::ask, -1, true, false, 0},
-        {{"--glow", "--fullscreen"}, Place::fullScreen, -1, false, true, 0},
+        {{}, Place::ask, 0, false, false, 0},
+        {{"--window"}, Place::window, 0, false, false, 0},
+        {{"--fullscreen"}, Place::fullScreen, 0, false, false, 0},
+        {{"--layout", "1"}, Place::ask, 1, false, false, 0},
+        {{"--layout", "7"}, Place::ask, 7, false, false, 0},
+        {{"--layout=4", "--window"}, Place::window, 4, false, false, 0},
+        {{"--layout", "2", "--layout", "5"}, Place::ask, 5, false, false, 0},  // the last one
+        {{"--no-mirror"}, Place::ask, 0, true, false, 0},
+        {{"--glow", "--fullscreen"}, Place::fullScreen, 0, false, true, 0},
 #ifndef _WIN32  // X windows
-        {{"--root"}, Place::root, -1, false, false, 0},
-        {{"-root", "--layout", "3"}, Place::root, 2, false, false, 0},
-        {{"--window-id", "4194312"}, Place::windowId, -1, false, false, 4194312},
-        {{"-window-id", "0x400008"}, Place::windowId, -1, false, false, 0x400008},
-        {{"--window-id=0XfFfFfFfF"}, Place::windowId, -1, false, false, 0xFFFFFFFF},
+        {{"--root"}, Place::root, 0, false, false, 0},
+        {{"-root", "--layout", "3"}, Place::root, 3, false, false, 0},
+        {{"--window-id", "4194312"}, Place::windowId, 0, false, false, 4194312},
+        {{"-window-id", "0x400008"}, Place::windowId, 0, false, false, 0x400008},
+        {{"--window-id=0XfFfFfFfF"}, Place::windowId, 0, false, false, 0xFFFFFFFF},
         // xscreensaver's settings application adds --window-id to a line that says --root:
         // the window id wins, in either order and either spelling.
-        {{"--root", "--layout", "2", "--window-id", "0x400684"}, Place::windowId, 1, false, false, 0x400684},
-        {{"--window-id", "0x400684", "--root"}, Place::windowId, -1, false, false, 0x400684},
-        {{"-root", "-window-id", "77"}, Place::windowId, -1, false, false, 77},
-        {{"-window-id", "77", "-root", "-root"}, Place::windowId, -1, false, false, 77},
+        {{"--root", "--layout", "2", "--window-id", "0x400684"}, Place::windowId, 2, false, false, 0x400684},
+        {{"--window-id", "0x400684", "--root"}, Place::windowId, 0, false, false, 0x400684},
+        {{"-root", "-window-id", "77"}, Place::windowId, 0, false, false, 77},
+        {{"-window-id", "77", "-root", "-root"}, Place::windowId, 0, false, false, 77},
 #endif
-        {{"--window", "--window"}, Place::window, -1, false, false, 0},
-        {{"--no-mirror", "--"}, Place::ask, -1, true, false, 0},
+        {{"--window", "--window"}, Place::window, 0, false, false, 0},
+        {{"--no-mirror", "--"}, Place::ask, 0, true, false, 0},
     };
     for (const Runs &c : cases) {
         std::string line;
@@ -67,9 +67,9 @@ TEST(CommandLine, LinesThatRunGiveThePlaceAndTheStartState)
         const CommandLine commandLine = parse(c.arguments);
         EXPECT_EQ(commandLine.action, Action::run) << commandLine.error;
         EXPECT_EQ(commandLine.place, c.place);
-        EXPECT_EQ(commandLine.layout, c.layout);
-        EXPECT_EQ(commandLine.noMirror, c.noMirror);
-        EXPECT_EQ(commandLine.glow, c.glow);
+        EXPECT_EQ(commandLine.start.layout, c.layout);
+        EXPECT_EQ(commandLine.start.mirror, !c.noMirror);
+        EXPECT_EQ(commandLine.start.glow, c.glow);
         EXPECT_EQ(commandLine.windowId, c.windowId);
     }
 }
@@ -159,23 +159,29 @@ TEST(CommandLine, AWindowIdIsDecimalOrHexAboveZeroWithinThirtyTwoBits)
 
 TEST(CommandLine, LightAndExactChooseTheWayOfDrawingOnceEach)
 {
-    using Drawing = CommandLine::Drawing;
+    // Without either, the program's own window draws the exact way and another program's
+    // window (a screen saver's) the light way.
     const struct {
         std::initializer_list<const char *> arguments;
-        Drawing drawing;
+        bool light;
     } cases[] = {
-        {{"--window"}, Drawing::byPlace},
-        {{"--light"}, Drawing::light},
-        {{"--exact", "--fullscreen"}, Drawing::exact},
-        {{"--light", "--layout", "2", "--light"}, Drawing::light},
+        {{}, false},
+        {{"--window"}, false},
+        {{"--fullscreen"}, false},
+        {{"--light"}, true},
+        {{"--exact", "--fullscreen"}, false},
+        {{"--light", "--layout", "2", "--light"}, true},
 #ifndef _WIN32
-        {{"--root", "--exact"}, Drawing::exact},
+        {{"--root"}, true},
+        {{"--window-id", "77"}, true},
+        {{"--root", "--exact"}, false},
+        {{"--exact", "--window-id", "77"}, false},
 #endif
     };
     for (const auto &c : cases) {
         const CommandLine commandLine = parse(c.arguments);
-        EXPECT_EQ(commandLine.action, Action::run) << *c.arguments.begin();
-        EXPECT_EQ(commandLine.drawing, c.drawing) << *c.arguments.begin();
+        EXPECT_EQ(commandLine.action, Action::run) << commandLine.error;
+        EXPECT_EQ(commandLine.start.light, c.light) << static_cast<int>(commandLine.place);
     }
     for (auto arguments : {std::initializer_list<const char *>{"--light", "--exact"},
                            std::initializer_list<const char *>{"--exact", "--window", "--light"}}) {
@@ -189,7 +195,7 @@ TEST(CommandLine, LightAndExactChooseTheWayOfDrawingOnceEach)
 
 TEST(CommandLine, OnlyAProgramWithTheGlowToggleTakesGlowAndSaysSoInItsUsage)
 {
-    EXPECT_TRUE(parse({"--glow"}).glow);
+    EXPECT_TRUE(parse({"--glow"}).start.glow);
     const CommandLine clouds = parse({"--glow"}, cloudsProgram);
     EXPECT_EQ(clouds.action, Action::error);
     EXPECT_EQ(clouds.error, "unknown option '--glow'");

@@ -11,10 +11,11 @@ namespace {
 
 std::vector<int> draws(unsigned int seed, int count)
 {
-    crt::srand(seed);
+    crt::Random random;
+    random.srand(seed);
     std::vector<int> values;
     for (int i = 0; i < count; ++i)
-        values.push_back(crt::rand());
+        values.push_back(random.rand());
     return values;
 }
 
@@ -26,17 +27,34 @@ TEST(RuntimeRandom, TheSameSeedGivesTheSameSequence)
 
 TEST(RuntimeRandom, ASeedOfOneGivesTheRuntimesClassicSequence)
 {
-    // The sequence every C runtime of this generator has printed for srand(1).
+    // The sequence every C runtime of this generator has printed for srand(1), which is also
+    // where a generator that is never seeded starts.
     EXPECT_EQ(draws(1, 5), (std::vector<int>{41, 18467, 6334, 26500, 19169}));
+    crt::Random unseeded;
+    EXPECT_EQ(unseeded.rand(), 41);
+}
+
+TEST(RuntimeRandom, GeneratorsDrawTheirSequencesApart)
+{
+    crt::Random first, second;
+    first.srand(200);
+    second.srand(200);
+    std::vector<int> interleaved;
+    for (int i = 0; i < 500; ++i) {
+        interleaved.push_back(first.rand());
+        second.rand();
+    }
+    EXPECT_EQ(interleaved, draws(200, 500));
 }
 
 TEST(RuntimeRandom, EveryValueLiesIn0To32767AndBothEndsAreReached)
 {
     for (unsigned int seed : {0u, 1u, 255u, 0xdeadbeefu}) {
-        crt::srand(seed);
+        crt::Random random;
+        random.srand(seed);
         int lowest = crt::kRandMax, highest = 0;
         for (int i = 0; i < 1 << 20; ++i) {
-            const int value = crt::rand();
+            const int value = random.rand();
             ASSERT_GE(value, 0);
             ASSERT_LE(value, crt::kRandMax);
             lowest = std::min(lowest, value);
@@ -49,16 +67,17 @@ TEST(RuntimeRandom, EveryValueLiesIn0To32767AndBothEndsAreReached)
 
 TEST(UnitRandom, TheLargestDrawStaysBelowOneAndIntegerPicksBelowN)
 {
-    seedSoNextRandIs(32767);
-    const double u = unitRandom();
+    crt::Random random;
+    seedSoNextRandIs(random, 32767);
+    const double u = unitRandom(random);
     EXPECT_LT(u, 1.0);
     EXPECT_EQ(u, 1.0 - 1.0 / (1 << 30));
 
     for (int n : {4, 7, 100}) {
-        seedSoNextRandIs(32767);
-        EXPECT_EQ(randomBelow(n), n - 1) << "n = " << n;
-        seedSoNextRandIs(0);
-        EXPECT_EQ(randomBelow(n), 0) << "n = " << n;
+        seedSoNextRandIs(random, 32767);
+        EXPECT_EQ(randomBelow(random, n), n - 1) << "n = " << n;
+        seedSoNextRandIs(random, 0);
+        EXPECT_EQ(randomBelow(random, n), 0) << "n = " << n;
     }
 }
 

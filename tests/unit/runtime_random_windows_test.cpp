@@ -11,10 +11,11 @@ namespace {
 TEST(RuntimeRandomOnWindows, OurGeneratorDrawsWhatTheSystemsRandDraws)
 {
     for (unsigned int seed : {0u, 1u, 26u, 203u, 255u}) {
-        crt::srand(seed);
+        crt::Random ours;
+        ours.srand(seed);
         std::srand(seed);
         for (int i = 0; i < 100000; ++i)
-            ASSERT_EQ(crt::rand(), std::rand()) << "seed " << seed << ", draw " << i;
+            ASSERT_EQ(ours.rand(), std::rand()) << "seed " << seed << ", draw " << i;
     }
     EXPECT_EQ(RAND_MAX, crt::kRandMax);
 }

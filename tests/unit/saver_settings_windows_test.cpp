@@ -10,7 +10,7 @@
 
 namespace {
 
-Scene *noScene(int, Kaleidoscope *)
+Scene *noScene(int, Kaleidoscope &)
 {
     return nullptr;
 }
@@ -38,7 +38,7 @@ protected:
     }
     void storeDword(const char *value, DWORD number) { store(value, REG_DWORD, &number, sizeof number); }
 
-    static void expectDefaults(const SaverSettings &settings)
+    static void expectDefaults(const StartState &settings)
     {
         EXPECT_EQ(settings.layout, 0);
         EXPECT_TRUE(settings.mirror);
@@ -58,11 +58,11 @@ TEST_F(SaverSettingsTest, NothingStoredGivesTheDefaults)
 
 TEST_F(SaverSettingsTest, WhatIsWrittenIsReadBackAsDwords)
 {
-    for (const SaverSettings written : {SaverSettings{7, false, true, false},
-                                        SaverSettings{1, true, false, true},
-                                        SaverSettings{0, true, true, false}}) {
+    for (const StartState written : {StartState{7, false, true, false},
+                                        StartState{1, true, false, true},
+                                        StartState{0, true, true, false}}) {
         ASSERT_TRUE(writeSaverSettings(withGlow, written));
-        const SaverSettings read = readSaverSettings(withGlow);
+        const StartState read = readSaverSettings(withGlow);
         EXPECT_EQ(read.layout, written.layout);
         EXPECT_EQ(read.mirror, written.mirror);
         EXPECT_EQ(read.glow, written.glow);
@@ -99,7 +99,7 @@ TEST_F(SaverSettingsTest, AProgramWithoutTheGlowToggleNeitherReadsNorWritesTheGl
     EXPECT_FALSE(readSaverSettings(withoutGlow).glow);
 
     RegDeleteTreeA(HKEY_CURRENT_USER, saverSettingsKey(withGlow).c_str());
-    ASSERT_TRUE(writeSaverSettings(withoutGlow, SaverSettings{2, false, true}));
+    ASSERT_TRUE(writeSaverSettings(withoutGlow, StartState{2, false, true}));
     DWORD type = 0, value = 0, size = sizeof value;
     EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, saverSettingsKey(withGlow).c_str(), "Glow", RRF_RT_ANY,
                            &type, &value, &size),

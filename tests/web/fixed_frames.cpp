@@ -1,7 +1,9 @@
 // Draws a few fixed states of both programs and writes each frame as a PNG file, the same
 // program in the Linux build and in the web build, so that the two pictures of each state can
 // be compared (tests/e2e/test_web.py). The state is fixed: the calendar clock the stage seeds
-// from, the generator's seed, and the frame clock (a fake counter). In a browser the files
+// from, the generator's seed, and the frame clock (a fake counter). The states are drawn in
+// one window, one after the other, each stage taking over from the one before as a rebuilt
+// window's stage does (a glide one of them starts goes on in the next). In a browser the files
 // become the page's downloads.
 #include "images/snapshot.h"
 #include "platform/crt_random.h"
@@ -39,17 +41,18 @@ const FixedState kStates[] = {
     {&cloudsProgram, 11, 4, false, true, 6.0, "clouds_light_6000ms"},
 };
 
-bool drawState(GLWindow &window, const FixedState &state, FakePerformanceCounter &counter)
+bool drawState(GLWindow &window, const FixedState &state, FakePerformanceCounter &counter,
+               StageCarry &carried)
 {
     counter.count = 0;
-    Kaleidoscope *stage = buildStage(*state.program, window);
+    Kaleidoscope *stage = buildStage(*state.program, window, StartState{}, 0, &carried);
     if (!stage)
         return false;
     window.stage = stage;
     // The scene again, from the state's seed: the same discs or clouds on every run.
-    crt::srand(state.seed);
+    stage->random.srand(state.seed);
     delete stage->scene;
-    stage->scene = state.program->createScene(0, stage);
+    stage->scene = state.program->createScene(0, *stage);
     stage->scene->init();
     stage->selectLayout(state.layout, false);
     if (state.glow && stage->glowOff)
@@ -64,6 +67,7 @@ bool drawState(GLWindow &window, const FixedState &state, FakePerformanceCounter
     const bool written = writeViewportPng(file.c_str(), stage->width, stage->height, why);
     if (!written)
         std::fprintf(stderr, "fixed_frames: %s not written: %s\n", file.c_str(), why.c_str());
+    carried = stage->handOver();
     window.stage = nullptr;
     delete stage;
     return written;
@@ -91,8 +95,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         return 1;
     }
     int failures = 0;
+    StageCarry carried;  // a new screen's: the clock not yet started
     for (const FixedState &state : kStates)
-        failures += drawState(window, state, counter) ? 0 : 1;
+        failures += drawState(window, state, counter, carried) ? 0 : 1;
     destroyWindowGL(window);
     UnregisterClassA(appInfo.className, instance);
     installFakePerformanceCounter(nullptr);

@@ -1,0 +1,67 @@
+// Screens and the loop that draws them. A screen is a window, its OpenGL context and its stage
+// (one GLWindow record): the program's own window, another program's window it draws into, or
+// one of a screen saver's windows, one per monitor. Every run builds its screens, draws them
+// in this one loop and tears them down in this one order; the runs differ only in how they
+// make their windows and in what input ends them.
+#include "shell.h"
+
+#include "stage/kaleidoscope.h"
+
+#include <new>
+
+Kaleidoscope *buildStage(const Program &program, const GLWindow &window, const StartState &start,
+                         int screen, const StageCarry *carried)
+{
+    Kaleidoscope *stage = new (std::nothrow)
+        Kaleidoscope(program, window.width, window.height, start, screen, carried);
+    if (!stage || !stage->scene) {
+        delete stage;
+        return nullptr;
+    }
+    RECT client;
+    if (GetClientRect(window.hWnd, &client))
+        stage->resize(client.right - client.left, client.bottom - client.top);
+    return stage;
+}
+
+void closeScreen(GLWindow &window)
+{
+    destroyWindowGL(window);
+    // The stage goes after its window: its scene's textures went with the context, and the
+    // size messages of the next window's creation must not reach it.
+    delete window.stage;
+    window.stage = nullptr;
+}
+
+void runScreens(GLWindow *screens, int count, HWND messagesOf, bool (*stillWanted)(GLWindow &))
+{
+    MSG message{};
+    for (;;) {
+        if (PeekMessageA(&message, messagesOf, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT)
+                return;
+            DispatchMessageA(&message);
+            continue;
+        }
+        if (stillWanted && !stillWanted(screens[0]))
+            return;
+        bool drawn = false;
+        for (int i = 0; i < count; ++i) {
+            GLWindow &screen = screens[i];
+            if (!screen.stage || !screen.isVisible)
+                continue;  // minimised, or a monitor that stays black
+            if (count > 1)
+                wglMakeCurrent(screen.hDC, screen.hRC);  // each screen draws in its own context
+            renderAndSwap(screen);
+            drawn = true;
+        }
+        if (!drawn)
+            WaitMessage();  // asleep until a message, such as the one that restores a window
+    }
+}
+
+void renderAndSwap(GLWindow &window)
+{
+    window.stage->renderFrame(kMirrorRequested);
+    SwapBuffers(window.hDC);
+}

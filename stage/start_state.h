@@ -1,0 +1,16 @@
+// What a stage starts with: the state the keys 1–7, M and S would give it, and the way it
+// draws. Every place a setting comes from (the command line and the page's address through it,
+// the screen saver's registry and its dialog, xscreensaver's settings through the command
+// line) maps onto this one record.
+#pragma once
+
+constexpr int kAnyLayout = 0;
+
+struct StartState {
+    int layout = kAnyLayout;  // 1 … 7 (10 … 22 wedges); kAnyLayout: the stage draws one
+    bool mirror = true;       // mirroring on (key M)
+    bool glow = false;        // the glow on (key S; only a program with the glow toggle)
+    // The light way: each wedge image composed from one drawing of the scene. Off, the scene
+    // is drawn again for every wedge image (the exact way).
+    bool light = false;
+};
