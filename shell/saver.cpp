@@ -222,6 +222,12 @@ int runPreview(const Program &program, AppInfo &appInfo, unsigned long handle)
         saverLog(program, "there is no window " + std::to_string(handle) + " to preview in");
         return 1;
     }
+    // The desktop is the whole screen, not a preview's little one: a preview there would cover
+    // everything, take no input and, since the desktop never goes, never end.
+    if (parent == GetDesktopWindow() || parent == GetShellWindow()) {
+        saverLog(program, "window " + std::to_string(handle) + " is the desktop: no preview there");
+        return 1;
+    }
     run.preview = true;
     std::vector<GLWindow> screens = screensFor(appInfo, 1);
     GLWindow &window = screens.front();

@@ -4,7 +4,8 @@
 //
 //   saver_host WIDTH HEIGHT SAVER ARGUMENT...
 // makes a window with a client area of WIDTH × HEIGHT, starts SAVER with the arguments, each
-// "{}" in them replaced by the window's handle in decimal, and prints "window HANDLE". Then it
+// "{}" in them replaced by the window's handle in decimal and each "{desktop}" by the desktop
+// window's, and prints "window HANDLE". Then it
 // takes commands on its standard input, one a line, and answers each on its standard output:
 //   children          "children N", then "child WIDTH HEIGHT" for each child window's client
 //   resize W H        the client area becomes W × H; "resized"
@@ -131,11 +132,14 @@ int main(int argc, char **argv)
     ShowWindow(host, SW_SHOWNORMAL);
 
     const std::string handle = std::to_string(reinterpret_cast<std::uintptr_t>(host));
+    const std::string desktop = std::to_string(reinterpret_cast<std::uintptr_t>(GetDesktopWindow()));
     std::string commandLine = std::string("\"") + argv[3] + "\"";
     for (int i = 4; i < argc; ++i) {
         std::string argument = argv[i];
         for (std::size_t at; (at = argument.find("{}")) != std::string::npos;)
             argument.replace(at, 2, handle);
+        for (std::size_t at; (at = argument.find("{desktop}")) != std::string::npos;)
+            argument.replace(at, 9, desktop);
         commandLine += " " + argument;
     }
     STARTUPINFOA startup{};

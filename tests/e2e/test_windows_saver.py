@@ -73,6 +73,15 @@ def drawn(image):
     return len(symmetry.colours(image.rgb)) > 20
 
 
+def differing_share(first, second):
+    """The share of pixels of two pictures of one size whose colours differ by more than 48
+    levels in some channel."""
+    pixels = first.width * first.height
+    differing = sum(1 for i in range(0, pixels * 3, 3)
+                    if max(abs(first.rgb[i + c] - second.rgb[i + c]) for c in range(3)) > 48)
+    return differing / pixels
+
+
 class SaverCase(WineCase):
     def start(self, name, *args):
         """The saver, its debugger output in a file of the test's."""
@@ -232,6 +241,12 @@ class HostedByAWindow(SaverCase):
                 self.assertEqual(host.ask("destroy"), "destroyed")
                 self.assertEqual(host.ask("wait"), "exit 0")
 
+    def test_no_preview_covers_the_desktop(self):
+        host = Host(self, 320, 240, "discs", "/p", "{desktop}")
+        self.assertEqual(host.ask("wait"), "exit 1")
+        self.assertEqual(host.children(), [])
+        self.assertEqual(self.server.find_window(TITLE), [], "nothing shown")
+
     def test_the_settings_dialog_is_owned_by_the_host_and_saves_on_ok_only(self):
         host = Host(self, 320, 240, "discs", "/c:{}")
         title = "discs screen saver"
@@ -290,14 +305,18 @@ class TwoMonitors(SaverCase):
         # Said once both windows have their stages, a moment after they show.
         wait_until(lambda: "discs.scr: full screen on 2 monitor(s), layout 0, mirrors on, glow off, "
                            "light way on" in self.said(process), 60, "the saver's start line")
+        pictures = []
         for window in windows:
             with self.subTest(monitor=self.server.geometry(window)[0]):
                 def grab():
                     return xwd.grab(self.server.display, window)
                 wait_until(lambda: drawn(grab()), 60, "the first frames")
-                mismatch, _ = symmetry.least(grab, lambda image: symmetry.mirror_mismatch(
+                mismatch, picture = symmetry.least(grab, lambda image: symmetry.mirror_mismatch(
                     image.width, image.height, image.rgb), 0.02)
                 self.assertLess(mismatch, 0.02, "mirrored about its own monitor's centre")
+                pictures.append(picture)
+        # Each monitor's stage draws a sequence of its own: not the same discs side by side.
+        self.assertGreater(differing_share(*pictures), 0.05, "the two monitors show alike")
         if os.environ.get("KALEIDOSCOPE_TEST_PICTURES"):
             xwd.grab(self.server.display, windows[0]).save_png(
                 os.path.join(os.environ["KALEIDOSCOPE_TEST_PICTURES"], "windows-saver-two-monitors.png"))

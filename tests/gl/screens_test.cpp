@@ -1,0 +1,101 @@
+// The loop every run draws its screens with, driving two screens at once as a screen saver on
+// two monitors does: two windows, each with its own context and its own discs stage, drawn by
+// the loop itself. Each stage draws its own picture, symmetric, with its own glow.
+#include "platform/performance_counter.h"
+#include "programs/programs.h"
+#include "shell/shell.h"
+#include "stage/kaleidoscope.h"
+#include "support/shell_window.h"
+#include "support/symmetry.h"
+#include "support/test_window.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+FakePerformanceCounter counter{1000, 0, 0};
+int roundsLeft = 0;
+
+// The loop asks before each round of frames: the clock moves a frame's worth, and the loop
+// ends after the rounds the test wants.
+bool anotherRound(GLWindow &)
+{
+    counter.count += 40;
+    return roundsLeft-- > 0;
+}
+
+// The screen's next frame, read from its back buffer before any swap: what a window shows of
+// its front buffer depends on the windows above it.
+Frame nextFrame(const GLWindow &screen)
+{
+    wglMakeCurrent(screen.hDC, screen.hRC);
+    screen.stage->renderFrame(kMirrorRequested);
+    glFinish();
+    Frame frame;
+    frame.width = screen.stage->width;
+    frame.height = screen.stage->height;
+    frame.rgb.resize(std::size_t(frame.width) * frame.height * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, frame.width, frame.height, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
+    return frame;
+}
+
+double differingShare(const Frame &a, const Frame &b)
+{
+    int differing = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); i += 3)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(a.rgb[i + c] - b.rgb[i + c]) > 48) {
+                ++differing;
+                break;
+            }
+    return differing / double(a.width * a.height);
+}
+
+TEST(Screens, TheLoopDrawsTwoScreensEachWithAStageAndAPictureOfItsOwn)
+{
+    startTestVideo();
+    installFakePerformanceCounter(&counter);
+    replaceExtensionString("GL_ARB_multitexture GL_EXT_compiled_vertex_array");
+    AppInfo appInfo{nullptr, "OpenGL"};
+    ASSERT_TRUE(registerWindowClass(appInfo));
+    GLWindow screens[2];
+    // Both start alike, but for the screen each stage is built for.
+    const StartState start{3, true, true, false};  // 14 wedges, mirrored, with the glow
+    for (int i = 0; i < 2; ++i) {
+        prepareWindowedRecord(screens[i], appInfo);
+        ASSERT_TRUE(createWindowGL(screens[i]));
+        screens[i].stage = buildStage(discsProgram, screens[i], start, i);
+        ASSERT_NE(screens[i].stage, nullptr);
+    }
+    activeWindow = nullptr;  // size messages of either window reach no stage through it
+
+    roundsLeft = 8;
+    runScreens(screens, 2, nullptr, anotherRound);
+
+    Frame pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const Kaleidoscope &stage = *screens[i].stage;
+        EXPECT_FLOAT_EQ(stage.seconds, 0.32f) << "each stage drew the loop's eight rounds";
+        EXPECT_EQ(stage.currentLayout, &stage.layouts[2]);
+        pictures[i] = nextFrame(screens[i]);
+        keepPicture(pictures[i], "screens_" + std::to_string(i));
+        const WedgeGeometry wedges{360.0 / 14};
+        EXPECT_LT(rotationMismatch(pictures[i], wedges, 2 * wedges.wedgeAngle), 0.01);
+        EXPECT_LT(reflectionMismatch(pictures[i], wedges, 270.0), 0.01);
+    }
+    EXPECT_GT(differingShare(pictures[0], pictures[1]), 0.05) << "two screens drew alike";
+
+    for (GLWindow &screen : screens)
+        closeScreen(screen);
+    UnregisterClassA("OpenGL", nullptr);
+    replaceExtensionString(nullptr);
+    installFakePerformanceCounter(nullptr);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+} // namespace
