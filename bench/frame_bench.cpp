@@ -17,7 +17,7 @@
 
 #include "platform/crt_random.h"
 #include "platform/performance_counter.h"
-#include "platform/swap_pacing.h"
+#include "platform/sdl/swap_pacing.h"
 #include "programs/programs.h"
 #include "stage/scene.h"
 #include "shell/shell.h"

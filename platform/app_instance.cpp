@@ -1,3 +1,3 @@
-#include "app_instance.h"
+#include "platform/app_instance.h"
 
 HINSTANCE appInstance = nullptr;  // set by WinMain before anything is loaded

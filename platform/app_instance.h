@@ -2,6 +2,6 @@
 // the module by it. Here so that the images reach it without the shell.
 #pragma once
 
-#include "win32_types.h"
+#include "platform/win32_types.h"
 
 extern HINSTANCE appInstance;

@@ -1,6 +1,6 @@
 // The classic linear congruential generator of the C runtime: 32-bit state, the result is
 // bits 16 to 30 of the state.
-#include "crt_random.h"
+#include "platform/crt_random.h"
 
 namespace crt {
 

@@ -1,5 +1,5 @@
 // The calendar clock, with the tests' way of fixing it.
-#include "crt_time.h"
+#include "platform/crt_time.h"
 
 namespace crt {
 namespace {

@@ -1,4 +1,4 @@
-#include "files.h"
+#include "platform/files.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,16 +9,15 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-#include "last_error.h"
+#include "platform/last_error.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/sdl/target.h"
 #endif
 
-#ifdef __EMSCRIPTEN__
-#include "web/page.h"
-#endif
 
 namespace {
 
@@ -84,21 +83,14 @@ bool replaceFile(const std::string &from, const std::string &to, std::string &wh
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
     why = lastErrorText();
-#elif defined(__EMSCRIPTEN__)
-    // A page's files live in memory until the browser has them: a finished file is the
-    // user's download.
+#else
     if (std::rename(from.c_str(), to.c_str()) != 0) {
         why = std::strerror(errno);
         return false;
     }
-    if (offerDownload(to.c_str()))
-        return true;
-    why = "the browser could not be given the file";
-    std::remove(to.c_str());
-#else
-    if (std::rename(from.c_str(), to.c_str()) == 0)
-        return true;
-    why = std::strerror(errno);
+    // In place; where the target hands finished files on (a page's become downloads), once
+    // it has.
+    return fileFinished(to, why);
 #endif
     return false;
 }

@@ -5,14 +5,17 @@
 // then take that handle. Any other handle that is not one of our windows names no window.
 #pragma once
 
-#include "win32.h"
+#include "platform/win32.h"
 
 // Whether other programs' windows are X windows, which --root and --window-id name: on Linux;
 // not on Windows, and not in a browser, where a page is the only place to draw.
-#if defined(_WIN32) || defined(__EMSCRIPTEN__)
-constexpr bool kOtherWindowsAreX = false;
+#ifdef _WIN32
+inline bool otherWindowsAreX()
+{
+    return false;
+}
 #else
-constexpr bool kOtherWindowsAreX = true;
+bool otherWindowsAreX();
 #endif
 
 #ifdef _WIN32

@@ -2,7 +2,7 @@
 // A test can put a counter of its own in place of the real ones.
 #pragma once
 
-#include "win32_types.h"
+#include "platform/win32_types.h"
 
 #ifndef _WIN32  // Windows has its own three
 // Counts per second of the counter; FALSE (and 0) where the platform has no such counter.

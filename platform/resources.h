@@ -1,7 +1,7 @@
 // The program's own resources: byte ranges built into the executable, found by name and type.
 #pragma once
 
-#include "win32_types.h"
+#include "platform/win32_types.h"
 
 #ifndef _WIN32  // Windows finds the resources that windres built into the program
 

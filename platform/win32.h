@@ -9,9 +9,9 @@
 // resources.h and crt_random.h.
 #pragma once
 
-#include "performance_counter.h"
-#include "resources.h"
-#include "win32_types.h"
+#include "platform/performance_counter.h"
+#include "platform/resources.h"
+#include "platform/win32_types.h"
 
 #ifndef _WIN32  // on Windows, <windows.h> (through win32_types.h) declares all of it
 

@@ -127,7 +127,7 @@ bool offeredBy(const Option &option, const Program &program)
     case Offered::withGlowToggle:
         return program.hasGlowToggle;
     case Offered::onX:
-        return kOtherWindowsAreX;
+        return otherWindowsAreX();
     }
     return false;
 }

@@ -1,8 +1,8 @@
 // The display in a browser: the page's canvas, opened when the program first shows something;
 // full screen is the browser's (no display mode is switched, none can be); the cursor.
-#include "page.h"
+#include "platform/web/page.h"
 
-#include "platform/window_records.h"
+#include "platform/sdl/window_records.h"
 
 #include <emscripten.h>
 

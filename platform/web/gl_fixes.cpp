@@ -1,6 +1,6 @@
 // The web platform's OpenGL calls where Emscripten's emulation of OpenGL 1.1 falls short
 // (gl_fixes.h). Each goes to the emulation, or to WebGL through it, in a form it draws right.
-#include "gl_fixes.h"
+#include "platform/web/gl_fixes.h"
 
 // Here the names are the emulation's own calls (the build includes the header ahead of this
 // file too).

@@ -1,10 +1,10 @@
 // Message boxes in a browser: the page's own box over the canvas, with the same caption, text
 // and buttons. A question (Yes, No) waits for the user's click; a box with OK is shown and the
 // program goes on at once, as nothing it does next depends on the answer.
-#include "page.h"
+#include "platform/web/page.h"
 
-#include "platform/faults.h"
-#include "platform/window_records.h"
+#include "platform/sdl/faults.h"
+#include "platform/sdl/window_records.h"
 
 int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
 {

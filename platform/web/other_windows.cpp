@@ -2,6 +2,11 @@
 // kaleidoscope is drawn in, so every handle of another program's window names no window.
 #include "platform/other_windows.h"
 
+bool otherWindowsAreX()
+{
+    return false;
+}
+
 HWND otherProgramsWindow(unsigned long)
 {
     return nullptr;

@@ -1,7 +1,7 @@
 // The web platform's calls into the page's script (page.h). Module.page is the page's
 // script's object; the program is built with Asyncify, so the calls that wait give the
 // browser its turn and resume when the promise they wait for settles.
-#include "page.h"
+#include "platform/web/page.h"
 
 #include <emscripten.h>
 

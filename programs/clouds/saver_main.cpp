@@ -1,6 +1,6 @@
 // clouds.scr: the clouds program as a Windows screen saver.
 #include "programs/programs.h"
-#include "shell/saver.h"
+#include "shell/windows/saver.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {

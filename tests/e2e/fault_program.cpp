@@ -1,8 +1,8 @@
 // The discs program with one part of the platform made to fail, for the tests of the shell's
 // failure paths:   discs_with_fault <fault>
 // After the program ends it prints what it left open: "open: classes N windows N contexts N".
-#include "platform/entry.h"
-#include "platform/faults.h"
+#include "platform/sdl/entry.h"
+#include "platform/sdl/faults.h"
 #include "scenes/discs/discs_scene.h"
 #include "stage/kaleidoscope.h"
 

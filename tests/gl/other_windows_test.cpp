@@ -1,9 +1,9 @@
 // Other programs' windows as the layer takes them: only a handle it gave out names one, and
 // while a window of ours draws on one, X errors are the layer's to judge; before and after,
 // they reach whichever handler was there before.
-#include "platform/faults.h"
+#include "platform/sdl/faults.h"
 #include "platform/other_windows.h"
-#include "platform/window_records.h"
+#include "platform/sdl/window_records.h"
 #include "support/test_window.h"
 
 #include <gtest/gtest.h>  // before Xlib's macros (None, Bool), which clash with its names

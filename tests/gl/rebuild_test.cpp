@@ -2,7 +2,7 @@
 // after the last rebuild is what it was after the tenth (a stage, its scene, the discs and the
 // texture record of every torn-down window are gone; each window's textures went with its
 // context), and no window, context or class is left open.
-#include "platform/faults.h"
+#include "platform/sdl/faults.h"
 #include "platform/performance_counter.h"
 #include "programs/programs.h"
 #include "shell/shell.h"

@@ -43,6 +43,14 @@ Frame nextFrame(const GLWindow &screen)
     return frame;
 }
 
+long brightness(const Frame &frame)
+{
+    long sum = 0;
+    for (std::uint8_t value : frame.rgb)
+        sum += value;
+    return sum;
+}
+
 double differingShare(const Frame &a, const Frame &b)
 {
     int differing = 0;
@@ -87,6 +95,14 @@ TEST(Screens, TheLoopDrawsTwoScreensEachWithAStageAndAPictureOfItsOwn)
         const WedgeGeometry wedges{360.0 / 14};
         EXPECT_LT(rotationMismatch(pictures[i], wedges, 2 * wedges.wedgeAngle), 0.01);
         EXPECT_LT(reflectionMismatch(pictures[i], wedges, 270.0), 0.01);
+    }
+    // Each stage's glow, in its own context with its own texture: the same moment without it
+    // is darker, on either screen.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        screens[i].stage->toggleGlow();
+        const Frame withoutGlow = nextFrame(screens[i]);
+        EXPECT_GT(brightness(pictures[i]), brightness(withoutGlow) * 11 / 10);
     }
     EXPECT_GT(differingShare(pictures[0], pictures[1]), 0.05) << "two screens drew alike";
 

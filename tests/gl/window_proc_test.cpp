@@ -1,6 +1,6 @@
 // The window procedure, called as the message loop calls it, on a real window of the shell's
 // own making.
-#include "platform/faults.h"
+#include "platform/sdl/faults.h"
 #include "shell/shell.h"
 #include "support/shell_window.h"
 #include "support/test_window.h"

@@ -1,7 +1,7 @@
 #include "test_window.h"
 
 #ifndef _WIN32
-#include "platform/window_records.h"
+#include "platform/sdl/window_records.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

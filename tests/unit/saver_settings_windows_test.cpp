@@ -1,7 +1,7 @@
 // The screen saver's settings in the real registry (Wine's, in the tests): written and read
 // back, and the defaults for what is missing, of another type or out of range. Each test has
 // a program name of its own, and removes its key.
-#include "shell/saver_settings.h"
+#include "shell/windows/saver_settings.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,5 +1,5 @@
 // The swap pacer on a fake clock that only its sleeps and the test move.
-#include "platform/swap_pacing.h"
+#include "platform/sdl/swap_pacing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "faults.h"
+#include "platform/sdl/faults.h"
 
-#include "other_windows.h"
-#include "window_records.h"
+#include "platform/other_windows.h"
+#include "platform/sdl/window_records.h"
 
 #include <SDL.h>
 

@@ -1,9 +1,9 @@
 // The screen saver's settings dialog: the layout it starts with, the mirrors, (discs) the glow
 // and the light way of drawing, the same choices the program's xscreensaver settings offer. A Win32 dialog, its
 // template built in memory so that both programs share it.
-#include "saver.h"
+#include "shell/windows/saver.h"
 
-#include "saver_settings.h"
+#include "shell/windows/saver_settings.h"
 
 #include "platform/last_error.h"
 

@@ -1,52 +1,20 @@
 // Device contexts, the one pixel format each window offers, OpenGL contexts and the buffer
 // swap, on SDL's OpenGL windows.
-#include "faults.h"
-#include "window_records.h"
+#include "platform/sdl/faults.h"
+#include "platform/sdl/window_records.h"
 
-#ifdef __EMSCRIPTEN__
-#include "web/gl_fixes.h"
-#include "web/page.h"
-#endif
+#include "platform/sdl/target.h"
 
 namespace {
 
 int contextCount = 0;
-
-// Swaps wait for the display's refresh, as WGL's default swap interval of 1 makes them on
-// Windows. The interval belongs to the context current on the window, so each context made
-// current asks again; the pacer steps in where the driver cannot wait.
-void askForSwapInterval(HDC__ &dc)
-{
-#ifdef __EMSCRIPTEN__
-    // In a browser the swap waits for the browser's next frame (SwapBuffers): no interval.
-    (void)dc;
-    return;
-#endif
-    const bool pacing = swapPacing();
-    const bool driverSyncs = SDL_GL_SetSwapInterval(pacing ? 1 : 0) == 0;
-    SDL_DisplayMode mode;
-    const int display = SDL_GetWindowDisplayIndex(dc.window->sdl);
-    const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
-    dc.pacer.setRefreshRate(known ? mode.refresh_rate : 0);
-    dc.pacer.setDriverSyncs(driverSyncs);
-}
 
 } // namespace
 
 void requestWindowPixelFormat(bool otherProgramsWindow)
 {
     SDL_GL_ResetAttributes();
-#ifdef __EMSCRIPTEN__
-    // WebGL 1, SDL's default in a browser, which Emscripten's emulation of OpenGL 1.1 drives;
-    // a browser offers no compatibility profile.
-    (void)otherProgramsWindow;
-#else
-    // A compatibility context: OpenGL 1.1 calls and the extension string. On another program's
-    // window no profile is asked for: the context is made for the window's own visual (the
-    // legacy path, which xscreensaver's choice of a GL visual is made for).
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                        otherProgramsWindow ? 0 : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-#endif
+    requestContextKind(otherProgramsWindow);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -114,9 +82,7 @@ HGLRC wglCreateContext(HDC dc)
         SDL_GL_MakeCurrent(dc->window->sdl, nullptr);
     if (!context)
         return failWith<HGLRC>(nullptr, reason.c_str());
-#ifdef __EMSCRIPTEN__
-    forgetGlState();
-#endif
+    contextMade();
     ++contextCount;
     return new HGLRC__{context};
 }
@@ -133,7 +99,7 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context)
         return failWith<BOOL>(FALSE, "no such window");
     if (SDL_GL_MakeCurrent(dc->window->sdl, context->context) != 0)
         return FALSE;
-    askForSwapInterval(*dc);
+    prepareSwaps(*dc);
     return TRUE;
 }
 
@@ -143,9 +109,7 @@ BOOL wglDeleteContext(HGLRC context)
         return FALSE;
     if (SDL_GL_GetCurrentContext() == context->context)
         SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
-#ifdef __EMSCRIPTEN__
-    releaseCanvasContext();
-#endif
+    contextGoes();
     SDL_GL_DeleteContext(context->context);
     delete context;
     --contextCount;
@@ -157,13 +121,6 @@ BOOL SwapBuffers(HDC dc)
     if (!dc || !liveWindow(dc->window))
         return FALSE;
     SDL_GL_SwapWindow(dc->window->sdl);
-#ifdef __EMSCRIPTEN__
-    // The browser shows the frame once the program gives it its turn, and paces the frames
-    // to its display: the swap returns at its next frame.
-    waitForBrowserFrame();
-#else
-    if (swapPacing())
-        dc->pacer.afterSwap();
-#endif
+    afterSwap(*dc);
     return TRUE;
 }

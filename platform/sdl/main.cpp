@@ -1,5 +1,5 @@
 // The process starts here and goes on in WinMain, as a Windows program does.
-#include "entry.h"
+#include "platform/sdl/entry.h"
 
 int main(int argc, char **argv)
 {

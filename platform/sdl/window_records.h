@@ -1,9 +1,9 @@
 // What the platform keeps behind its handles, shared by its files. Not for the shell.
 #pragma once
 
-#include "display.h"
-#include "swap_pacing.h"
-#include "win32.h"
+#include "platform/sdl/display.h"
+#include "platform/sdl/swap_pacing.h"
+#include "platform/win32.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 // The display, opened when the program first shows something; the display mode of
 // full-screen windows; and the cursor.
-#include "arguments.h"
-#include "window_records.h"
+#include "platform/arguments.h"
+#include "platform/sdl/window_records.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The screen saver's settings in the registry: one table of values, each a DWORD.
-#include "saver_settings.h"
+#include "shell/windows/saver_settings.h"
 
 #include <windows.h>
 

@@ -4,11 +4,11 @@
 //
 // Windows' own helper for this (the scrnsave library's DefScreenSaverProc) is not in the
 // toolchain we build with, so the protocol is written out here.
-#include "saver.h"
+#include "shell/windows/saver.h"
 
-#include "saver_line.h"
-#include "saver_settings.h"
-#include "shell.h"
+#include "shell/saver_line.h"
+#include "shell/windows/saver_settings.h"
+#include "shell/shell.h"
 
 #include "platform/app_instance.h"
 #include "platform/arguments.h"

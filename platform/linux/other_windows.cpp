@@ -1,10 +1,10 @@
 // Windows of other programs, named by their X window ids: the root window, and the window a
 // screen saver daemon (xscreensaver) or a preview gives a display mode to draw on. SDL draws
 // onto such a window through SDL_CreateWindowFrom; this file asks X what SDL does not.
-#include "other_windows.h"
+#include "platform/other_windows.h"
 
-#include "arguments.h"
-#include "display.h"
+#include "platform/arguments.h"
+#include "platform/sdl/display.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -174,6 +174,11 @@ SDL_Window *refuse(const char *reason)
 }
 
 } // namespace
+
+bool otherWindowsAreX()
+{
+    return true;
+}
 
 HWND otherProgramsWindow(unsigned long id)
 {

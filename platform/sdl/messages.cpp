@@ -1,10 +1,8 @@
 // The thread's message queue, and SDL's events turned into window messages.
-#include "other_windows.h"
-#include "window_records.h"
+#include "platform/other_windows.h"
+#include "platform/sdl/window_records.h"
 
-#ifdef __EMSCRIPTEN__
-#include "web/page.h"
-#endif
+#include "platform/sdl/target.h"
 
 #include <algorithm>
 #include <deque>
@@ -102,17 +100,8 @@ void translateKey(const SDL_KeyboardEvent &event)
     if (!window || key == 0)
         return;
     const bool down = event.state == SDL_PRESSED;
-#ifdef __EMSCRIPTEN__
-    // In the browser's full screen Escape is the browser's: it leaves full screen, and the
-    // window follows as it does on F1 (display.cpp); it does not end the program. Nor does
-    // the same key held on after full screen has gone: the first Escape ends a program, so
-    // its repeats say nothing more.
-    if (key == VK_ESCAPE && (inBrowserFullScreen() || event.repeat)) {
-        if (down && !event.repeat)
-            leaveBrowserFullScreen();
+    if (targetKeepsKey(key, down, event.repeat != 0))
         return;
-    }
-#endif
     const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
     // lParam as Win32 packs it: repeat count 1, scan code, Alt held, key down before, released.
     LPARAM lParam = 1 | (LPARAM(event.keysym.scancode & 0xff) << 16);
@@ -125,10 +114,6 @@ void translateKey(const SDL_KeyboardEvent &event)
     const UINT message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     post(window, message, key, lParam);
 }
-
-// How long WaitMessage sleeps between looks for events while we draw on another program's
-// window: short beside a person's notice, long beside the processor's.
-constexpr Uint32 kOtherWindowPollMilliseconds = 20;
 
 // Asks the window of ours on that SDL window to close: the other program's window it drew on
 // went away.
@@ -213,21 +198,5 @@ LRESULT DispatchMessageA(const MSG *message)
 
 BOOL WaitMessage()
 {
-#ifdef __EMSCRIPTEN__
-    // The browser's events come in between its frames: one frame's wait, and the caller
-    // looks again.
-    waitForBrowserFrame();
-    return TRUE;
-#endif
-    if (!drawingOnOtherWindow())
-        return SDL_WaitEvent(nullptr) ? TRUE : FALSE;
-    // SDL wakes a thread asleep in SDL_WaitEvent by sending an X event to its first window.
-    // When that window is another program's and has just gone, the send fails, and the X error
-    // comes out only as SDL closes its connection, past every handler but Xlib's own, which
-    // ends the process. While we draw on another program's window, then, we look for events
-    // every 20 ms instead of sleeping in SDL; a spurious return is only another turn of the
-    // caller's loop.
-    if (!SDL_PollEvent(nullptr))
-        SDL_Delay(kOtherWindowPollMilliseconds);
-    return TRUE;
+    return waitForEvent() ? TRUE : FALSE;
 }

@@ -1,5 +1,5 @@
 // Pacing the buffer swaps to the display's refresh where the driver does not.
-#include "swap_pacing.h"
+#include "platform/sdl/swap_pacing.h"
 
 #include <chrono>
 #include <thread>

@@ -1,7 +1,8 @@
 // Window classes and windows, on SDL windows.
-#include "faults.h"
-#include "other_windows.h"
-#include "window_records.h"
+#include "platform/sdl/faults.h"
+#include "platform/other_windows.h"
+#include "platform/sdl/target.h"
+#include "platform/sdl/window_records.h"
 
 #include <algorithm>
 #include <vector>
@@ -45,25 +46,13 @@ SDL_Window *makeOwnWindow(LPCSTR title, DWORD style, DWORD exStyle, int x, int y
     const bool fullScreen = !framed(style) && switchedDisplayMode(mode) && width == mode.w &&
                             height == mode.h;
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-#ifdef __EMSCRIPTEN__
-    // A canvas in a page keeps the size it was made with; the browser's full screen is the
-    // page's, entered already (display.cpp).
-    (void)fullScreen;
-    flags |= framed(style) ? 0 : SDL_WINDOW_BORDERLESS;
-#else
-    flags |= framed(style) ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS;
-#endif
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | ownWindowFlags(framed(style));
     if (exStyle & WS_EX_TOPMOST)
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     requestWindowPixelFormat(false);
     SDL_Window *sdl = SDL_CreateWindow(title, x, y, clientWidth, clientHeight, flags);
-#ifndef __EMSCRIPTEN__
-    if (sdl && fullScreen) {
-        SDL_SetWindowDisplayMode(sdl, &mode);
-        SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN);
-    }
-#endif
+    if (sdl && fullScreen)
+        enterFullScreen(sdl, mode);
     return sdl;
 }
 
@@ -145,15 +134,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         clientWidth -= 2 * kBorder;
         clientHeight -= kCaption + kBorder;
     }
-#ifdef __EMSCRIPTEN__
-    // In the browser's full screen a pop-up fills the screen, whatever size it asked for: the
-    // browser switches no display mode to the size.
-    SDL_DisplayMode fullScreenMode;
-    if (!framed(style) && !(style & WS_CHILD) && switchedDisplayMode(fullScreenMode)) {
-        clientWidth = width = fullScreenMode.w;
-        clientHeight = height = fullScreenMode.h;
+    int fullWidth = 0, fullHeight = 0;
+    if (!framed(style) && !(style & WS_CHILD) && fullScreenPopupSize(fullWidth, fullHeight)) {
+        clientWidth = width = fullWidth;
+        clientHeight = height = fullHeight;
     }
-#endif
     if (clientWidth < 1 || clientHeight < 1)
         return failWith<HWND>(nullptr, "a window needs a client area of at least one pixel");
 

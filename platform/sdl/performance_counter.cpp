@@ -1,5 +1,5 @@
 // The counters on SDL's performance counter.
-#include "performance_counter.h"
+#include "platform/performance_counter.h"
 
 #include <SDL.h>
 

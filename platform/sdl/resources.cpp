@@ -1,5 +1,5 @@
 // Resource look-up over the table the build embeds in each program.
-#include "resources.h"
+#include "platform/resources.h"
 
 #include <strings.h>
 

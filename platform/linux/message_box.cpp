@@ -5,8 +5,8 @@
 //   only note the signal for a queue nobody reads until the box is answered;
 // - the box's process dies with the program, however the program ends (SIGKILL included),
 //   so no box is ever left on the screen without a program behind it.
-#include "faults.h"
-#include "window_records.h"
+#include "platform/sdl/faults.h"
+#include "platform/sdl/window_records.h"
 
 #include <SDL.h>
 

@@ -1,0 +1,45 @@
+// Where the SDL layer's two targets part: the Linux desktop (linux/target.cpp) and a page in a
+// browser (web/target.cpp). The layer's shared files call these at each point where the two
+// differ, and test for no target themselves. Not for the shell.
+#pragma once
+
+#include "platform/sdl/window_records.h"
+
+#include <SDL.h>
+
+#include <string>
+
+// The process: before WinMain, and after it with the exit code (entry.cpp).
+void targetStarts();
+void targetEnds(int exitCode);
+
+// Before a window is made: the kind of context it is made for. otherProgramsWindow: the window
+// is another program's, whose own visual the context is made for (gl_context.cpp).
+void requestContextKind(bool otherProgramsWindow);
+// A context was made, or is about to go (gl_context.cpp).
+void contextMade();
+void contextGoes();
+// How the window's swaps wait for the display: asked each time a context is made current on
+// it, and after each swap (gl_context.cpp).
+void prepareSwaps(HDC__ &dc);
+void afterSwap(HDC__ &dc);
+
+// The SDL flags of a window of our own, framed or not (windows.cpp).
+Uint32 ownWindowFlags(bool framed);
+// A pop-up as large as the switched display mode is the full-screen window: it takes the mode
+// (windows.cpp).
+void enterFullScreen(SDL_Window *window, const SDL_DisplayMode &mode);
+// The client size a full-screen pop-up has whatever it asked for, where the target decides
+// it; false where the pop-up keeps the size it asked for (windows.cpp).
+bool fullScreenPopupSize(int &width, int &height);
+
+// True when the target keeps a key press for itself, so that no window hears of it
+// (messages.cpp).
+bool targetKeepsKey(WPARAM key, bool down, bool repeat);
+// WaitMessage's wait: until an event may have come; false when the wait failed
+// (messages.cpp).
+bool waitForEvent();
+
+// A file written whole has been put in place at path: where the target hands it on, true once
+// it has (files.cpp).
+bool fileFinished(const std::string &path, std::string &why);

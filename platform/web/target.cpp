@@ -1,0 +1,97 @@
+// The SDL layer's side in a page: the browser paces the frames, owns full screen and the
+// Escape key in it, and is handed every finished file (sdl/target.h).
+#include "platform/sdl/target.h"
+
+#include "platform/web/gl_fixes.h"
+#include "platform/web/page.h"
+
+#include <sys/stat.h>
+
+void targetStarts()
+{
+    // Emscripten's file system starts with a mask that leaves every new file unreadable; the
+    // program's files are the user's, readable as a desktop's usual mask leaves them.
+    umask(022);
+}
+
+void targetEnds(int exitCode)
+{
+    tellPageTheEnd(exitCode);
+}
+
+// WebGL 1, SDL's default in a browser, which Emscripten's emulation of OpenGL 1.1 drives; a
+// browser offers no compatibility profile, and has no other programs' windows.
+void requestContextKind(bool) {}
+
+void contextMade()
+{
+    forgetGlState();
+}
+
+void contextGoes()
+{
+    releaseCanvasContext();
+}
+
+// The swap waits for the browser's next frame (afterSwap): no interval.
+void prepareSwaps(HDC__ &) {}
+
+void afterSwap(HDC__ &)
+{
+    // The browser shows the frame once the program gives it its turn, and paces the frames to
+    // its display: the swap returns at its next frame.
+    waitForBrowserFrame();
+}
+
+// A canvas in a page keeps the size it was made with.
+Uint32 ownWindowFlags(bool framed)
+{
+    return framed ? 0 : SDL_WINDOW_BORDERLESS;
+}
+
+// The browser's full screen is the page's, entered already (display.cpp).
+void enterFullScreen(SDL_Window *, const SDL_DisplayMode &) {}
+
+// In the browser's full screen a pop-up fills the screen, whatever size it asked for: the
+// browser switches no display mode to the size.
+bool fullScreenPopupSize(int &width, int &height)
+{
+    SDL_DisplayMode mode;
+    if (!switchedDisplayMode(mode))
+        return false;
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
+// In the browser's full screen Escape is the browser's: it leaves full screen, and the window
+// follows as it does on F1 (display.cpp); it does not end the program. Nor does the same key
+// held on after full screen has gone: the first Escape ends a program, so its repeats say
+// nothing more.
+bool targetKeepsKey(WPARAM key, bool down, bool repeat)
+{
+    if (key != VK_ESCAPE || !(inBrowserFullScreen() || repeat))
+        return false;
+    if (down && !repeat)
+        leaveBrowserFullScreen();
+    return true;
+}
+
+// The browser's events come in between its frames: one frame's wait, and the caller looks
+// again.
+bool waitForEvent()
+{
+    waitForBrowserFrame();
+    return true;
+}
+
+// A page's files live in memory until the browser has them: a finished file is the user's
+// download.
+bool fileFinished(const std::string &path, std::string &why)
+{
+    if (offerDownload(path.c_str()))
+        return true;
+    why = "the browser could not be given the file";
+    std::remove(path.c_str());
+    return false;
+}
