@@ -73,6 +73,7 @@ void Kaleidoscope::captureGlowSource(const MirrorLayout &layout)
 // (GL_MODULATE with a white colour). The alphas of 12 layers add up to 0.4875.
 void Kaleidoscope::drawGlow(int layerCount, float step)
 {
+    // The overlay's state: textured, additive, over everything, on its own flat screen.
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
     glEnable(GL_TEXTURE_2D);
@@ -105,6 +106,7 @@ void Kaleidoscope::drawGlow(int layerCount, float step)
     }
     glEnd();
 
+    // What the overlay leaves: the depth test on, blending and texturing off, no texture.
     endOrtho2D();
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);

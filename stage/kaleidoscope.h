@@ -45,6 +45,23 @@ struct StageCarry {
     int forcedClearFrames = 0;
 };
 
+// OpenGL state, pass by pass. The stage sets the context up once (viewport, perspective
+// projection, the modelview matrix current, depth test on with GL_LEQUAL) and each frame clears
+// and loads the camera. Then each pass sets what it needs in one block and leaves the context
+// as it says, in the order the system has always made its calls:
+//   the scene (Scene::beginDraw/endDraw)  sets blending, culling, depth test and texturing;
+//                                         leaves blending and texturing off, culling and the
+//                                         depth test as the scene wants them between passes
+//   the wedges (drawMirrored)             sets the clip planes and the front face around the
+//                                         scene's pass; leaves every plane off, the front face
+//                                         counter-clockwise, the matrix it found
+//   the light way's source and
+//   composition (composed_wedges.cpp)     set what they need on the attribute stack and give
+//                                         back exactly what they found, the scene's state
+//   the glow (captureGlowSource,          the capture gives back the frame's viewport; the
+//   drawGlow)                             overlay leaves the depth test on, blending and
+//                                         texturing off, no texture bound, the matrices it found
+// What a whole frame leaves is held in tests/gl/frame_state_test.cpp.
 class Kaleidoscope {
 public:
     // Needs a current OpenGL context: seeds its generator, sets viewport, projection and depth

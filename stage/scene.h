@@ -15,9 +15,11 @@ public:
     virtual void update();
     // Draws every sprite, once per wedge image; leaves matrices and state as it found them.
     virtual void draw();
-    // Sets the drawing state for a pass of wedge images.
+    // Sets the drawing state for a pass of wedge images: blending, culling, depth test,
+    // texturing and the scene's texture.
     virtual void beginDraw();
-    // Takes down what beginDraw set, after the pass.
+    // Takes down what beginDraw set, after the pass: blending and texturing off; culling and
+    // the depth test stay as the scene wants them between passes.
     virtual void endDraw();
     // Whether mirrored wedge images are cut to their wedge by the clip planes.
     virtual bool clipsWedges();
