@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 int isProgramLooping = 0;
 int createFullScreen = 0;
@@ -128,8 +129,7 @@ int runShell(const Program &program, HINSTANCE instance)
     isProgramLooping = 1;
     createFullScreen = window.isFullScreen;
     // What the stage of the window before hands on to the stage of the next (F1).
-    StageCarry carried;
-    bool carrying = false;
+    std::optional<StageCarry> carried;
     do {
         window.isFullScreen = createFullScreen;
         if (!createWindowGL(window)) {
@@ -142,11 +142,11 @@ int runShell(const Program &program, HINSTANCE instance)
             isProgramLooping = 0;
             break;
         }
-        window.stage = buildStage(program, window, commandLine.start, 0, carrying ? &carried : nullptr);
+        window.stage = buildStage(program, window, commandLine.start, 0,
+                                  carried ? &*carried : nullptr);
         if (window.stage) {
             runScreens(&window, 1, window.hWnd, nullptr);
             carried = window.stage->handOver();
-            carrying = true;
         } else {
             reportFailure("Not Enough Memory For The Kaleidoscope", "out of memory");
             exitCode = 1;

@@ -36,13 +36,18 @@ struct ClockOrigin {
     bool countsMilliseconds = false;  // no high-resolution counter: the millisecond one instead
 };
 
+// Frames cleared fully whatever the scene asks, at the start of each screen: the first two, so
+// that a scene that keeps its frame starts from clean front and back buffers.
+constexpr int kForcedClearFrames = 2;
+
 // What a stage hands on to the stage built after it for the same screen, when F1 rebuilds the
 // window: its time line and what runs on it, so that the clock does not start again, a glide
-// goes on where it was and the first frames' clears are not repeated.
+// goes on where it was and the first frames' clears are not repeated. As constructed, what a
+// new screen starts with.
 struct StageCarry {
     ClockOrigin clock;
     Glide glide;
-    int forcedClearFrames = 0;
+    int forcedClearFrames = kForcedClearFrames;
 };
 
 // OpenGL state, pass by pass. The stage sets the context up once (viewport, perspective
@@ -169,9 +174,7 @@ private:
     ClockOrigin clockOrigin;
     Glide glide;
     MirrorLayout glideLayout;  // rebuilt in place at the blended angle every glide frame
-    // Frames still to be cleared fully whatever the scene asks: the first two of the screen,
-    // so that a scene that keeps its frame starts from clean front and back buffers.
-    int forcedClearFrames = 2;
+    int forcedClearFrames = kForcedClearFrames;  // still to come on this screen
     // Both glow extensions were found in the stage's context, and the glow texture was made.
     // The glow uses neither extension; they only gate it.
     bool glowSupported = false;

@@ -95,7 +95,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         return 1;
     }
     int failures = 0;
-    StageCarry carried;  // a new screen's: the clock not yet started
+    StageCarry carried;  // a new screen's: the clock not yet started, the first clears to come
     for (const FixedState &state : kStates)
         failures += drawState(window, state, counter, carried) ? 0 : 1;
     destroyWindowGL(window);
