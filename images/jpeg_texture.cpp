@@ -7,8 +7,7 @@
 
 #include <jerror.h>
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "draw/draw.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -147,27 +146,18 @@ bool loadResourceTexture(ImageTexture &texture, const char *resourceName)
 
 bool uploadTexture(ImageTexture &texture)
 {
-    glGenTextures(1, &texture.textureId);
-    glBindTexture(GL_TEXTURE_2D, texture.textureId);
+    texture.textureId = draw::makeTexture();
+    draw::bindTexture(texture.textureId);
 
-    const GLenum format = texture.bitsPerPixel == 24 ? GL_RGB : GL_ALPHA;
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-
-    // The rows are packed tightly; OpenGL's default expects them padded to 4 bytes, which
-    // only some widths give. Read them as they are, and leave the setting as we found it.
-    GLint unpackAlignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(format), texture.width, texture.height,
-                      format, GL_UNSIGNED_BYTE, texture.pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+    const draw::Texels format = texture.bitsPerPixel == 24 ? draw::Texels::Rgb : draw::Texels::Alpha;
+    draw::filterMipmapped();
+    // The rows are packed tightly, as the decoder gives them.
+    draw::mipmappedImage(format, texture.width, texture.height, texture.pixels);
 
     // The image is a mask: the sprite's colour from the current colour, its alpha multiplied
     // by the image.
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    draw::textureModulates();
+    draw::wrap(draw::Wrap::Repeat);
 
     std::free(texture.pixels);
     texture.pixels = nullptr;

@@ -5,7 +5,7 @@
 
 #include "platform/files.h"
 
-#include <GL/gl.h>
+#include "draw/draw.h"
 #include <png.h>
 
 #include <cerrno>
@@ -48,8 +48,7 @@ bool writeViewportPng(const char *fileName, int width, int height, std::string &
         return failedBecause(why, "out of memory");
     // Rows packed tightly, bottom row first as OpenGL reads them, from the default read
     // buffer: the back buffer, which holds the frame last drawn.
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    draw::readFrame(width, height, pixels);
 
     volatile SnapshotWrite write{nullptr, nullptr, ""};
     auto *record = const_cast<SnapshotWrite *>(&write);

@@ -2,7 +2,7 @@
 // z = 0 with a window of the texture on it.
 #pragma once
 
-#include <GL/gl.h>
+#include "draw/draw.h"
 
 // The four corners, each after its texture coordinate, counter-clockwise as the viewer sees
 // them; the window's top edge (t = v) lies at the top of the square. Goes between glBegin
@@ -10,12 +10,12 @@
 // after each call, they need no copies kept on the stack across the calls.
 inline void sendSpriteCorners(const float &u, const float &v, const float &width, const float &height)
 {
-    glTexCoord2f(u, v + height);
-    glVertex3f(-1.0f, -1.0f, 0.0f);
-    glTexCoord2f(u + width, v + height);
-    glVertex3f(1.0f, -1.0f, 0.0f);
-    glTexCoord2f(u + width, v);
-    glVertex3f(1.0f, 1.0f, 0.0f);
-    glTexCoord2f(u, v);
-    glVertex3f(-1.0f, 1.0f, 0.0f);
+    draw::texturePoint(u, v + height);
+    draw::corner(-1.0f, -1.0f, 0.0f);
+    draw::texturePoint(u + width, v + height);
+    draw::corner(1.0f, -1.0f, 0.0f);
+    draw::texturePoint(u + width, v);
+    draw::corner(1.0f, 1.0f, 0.0f);
+    draw::texturePoint(u, v);
+    draw::corner(-1.0f, 1.0f, 0.0f);
 }

@@ -13,8 +13,7 @@
 
 #include "stage/scene.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "draw/draw.h"
 
 #include <algorithm>
 #include <array>
@@ -135,69 +134,67 @@ void Kaleidoscope::drawSourceBox(const MirrorLayout &layout, int left, int right
     // The frame's projection spans 2 units of the near plane (at 1) over its height in
     // pixels, and so does this one.
     const double unitsPerPixel = 2.0 / std::max(height, 1);
-    glViewport(0, 0, sourceWidth, sourceHeight);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glFrustum((left - 0.5 * width) * unitsPerPixel, (right - 0.5 * width) * unitsPerPixel,
+    draw::viewport(0, 0, sourceWidth, sourceHeight);
+    draw::useMatrices(draw::Matrices::Projection);
+    draw::pushMatrix();
+    draw::loadIdentity();
+    draw::frustum((left - 0.5 * width) * unitsPerPixel, (right - 0.5 * width) * unitsPerPixel,
               (bottom - 0.5 * height) * unitsPerPixel, (top - 0.5 * height) * unitsPerPixel, 1.0,
               20.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
+    draw::useMatrices(draw::Matrices::Modelview);
+    draw::pushMatrix();
     if (turned) {
         // A quarter turn left about the view axis, exactly: x takes −y, y takes x.
-        const GLfloat quarterTurn[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        glMultMatrixf(quarterTurn);
+        const float quarterTurn[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        draw::multiply(quarterTurn);
     }
     scene->beginDraw();
-    glFrontFace(GL_CCW);
+    draw::frontFaces(draw::Winding::CounterClockwise);
     // The wedge's own clip planes moved out by the margin, so that no more is drawn than the
     // seams sample: the margin is given in world units at the far plane's distance, where a
     // pixel is largest, and is wider in pixels for everything nearer.
     const double outward = kSeamMargin * 20.0 * unitsPerPixel;
     const double plane0[4] = {layout.clipPlane0[0], layout.clipPlane0[1], 0.0, outward};
     const double plane1[4] = {layout.clipPlane1[0], layout.clipPlane1[1], 0.0, outward};
-    glClipPlane(GL_CLIP_PLANE0, plane0);
-    glClipPlane(GL_CLIP_PLANE1, plane1);
-    glEnable(GL_CLIP_PLANE0);
-    glEnable(GL_CLIP_PLANE1);
+    draw::clipPlane(0, plane0);
+    draw::clipPlane(1, plane1);
+    draw::enable(draw::Feature::ClipPlane0);
+    draw::enable(draw::Feature::ClipPlane1);
     scene->draw();
-    glDisable(GL_CLIP_PLANE0);
-    glDisable(GL_CLIP_PLANE1);
-    glPopMatrix();
+    draw::disable(draw::Feature::ClipPlane0);
+    draw::disable(draw::Feature::ClipPlane1);
+    draw::popMatrix();
     scene->endDraw();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    draw::useMatrices(draw::Matrices::Projection);
+    draw::popMatrix();
+    draw::useMatrices(draw::Matrices::Modelview);
 
-    glPushAttrib(GL_TEXTURE_BIT);
+    draw::pushState(draw::Saved::Texture);
     if (!composeTexture)
-        glGenTextures(1, &composeTexture);
-    glBindTexture(GL_TEXTURE_2D, composeTexture);
+        composeTexture = draw::makeTexture();
+    draw::bindTexture(composeTexture);
     const int textureWidth = powerOfTwoAtLeast(sourceWidth);
     const int textureHeight = powerOfTwoAtLeast(sourceHeight);
     if (textureWidth != composeTextureWidth || textureHeight != composeTextureHeight) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, textureWidth, textureHeight, 0, GL_RGB,
-                     GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        draw::textureImage(draw::Texels::Rgb, textureWidth, textureHeight, draw::Texels::Rgb,
+                           nullptr);
+        draw::filterLinear();
+        draw::wrap(draw::Wrap::Clamp);
         composeTextureWidth = textureWidth;
         composeTextureHeight = textureHeight;
     }
     // The glow's capture shrinks the frame to its small square: it reads the averages of the
     // texture's smaller levels, as the exact way's small drawing reads the scene's mipmaps.
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, glowInUse() ? GL_TRUE : GL_FALSE);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, sourceWidth, sourceHeight);
-    glPopAttrib();
+    draw::generateMipmaps(glowInUse());
+    draw::copyFrameIntoTexture(0, 0, 0, 0, sourceWidth, sourceHeight);
+    draw::popState();
 
     // The corner is clean again, as the frame's clear left it; the rest was not drawn on.
-    glScissor(0, 0, sourceWidth, sourceHeight);
-    glEnable(GL_SCISSOR_TEST);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
+    draw::scissor(0, 0, sourceWidth, sourceHeight);
+    draw::enable(draw::Feature::Scissor);
+    draw::clear(draw::Clear::ColourAndDepth);
+    draw::disable(draw::Feature::Scissor);
+    draw::viewport(0, 0, width, height);
 }
 
 // Every wedge image the exact way draws, in its order (later triangles cover earlier ones
@@ -205,31 +202,31 @@ void Kaleidoscope::drawSourceBox(const MirrorLayout &layout, int left, int right
 // the viewport is: the glow's capture composes into its small square too.
 void Kaleidoscope::composeWedges(const MirrorLayout &layout, bool shrunk)
 {
-    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_CLIP_PLANE0);
-    glDisable(GL_CLIP_PLANE1);
-    glDisable(GL_CLIP_PLANE2);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, composeTexture);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    draw::pushState(draw::Saved::SwitchesAndTexture);
+    draw::disable(draw::Feature::DepthTest);
+    draw::disable(draw::Feature::Blending);
+    draw::disable(draw::Feature::Culling);
+    draw::disable(draw::Feature::Lighting);
+    draw::disable(draw::Feature::TextureGenS);
+    draw::disable(draw::Feature::TextureGenT);
+    draw::disable(draw::Feature::ClipPlane0);
+    draw::disable(draw::Feature::ClipPlane1);
+    draw::disable(draw::Feature::ClipPlane2);
+    draw::enable(draw::Feature::Texturing);
+    draw::bindTexture(composeTexture);
+    draw::textureReplaces();
     if (shrunk)
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        draw::shrinkFilter(draw::Filter::LinearMipmapLinear);
 
     // Pixels about the frame's centre.
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
+    draw::useMatrices(draw::Matrices::Projection);
+    draw::pushMatrix();
+    draw::loadIdentity();
     const double halfWidth = 0.5 * width, halfHeight = 0.5 * height;
-    glOrtho(-halfWidth, halfWidth, -halfHeight, halfHeight, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    draw::ortho(-halfWidth, halfWidth, -halfHeight, halfHeight, -1.0, 1.0);
+    draw::useMatrices(draw::Matrices::Modelview);
+    draw::pushMatrix();
+    draw::loadIdentity();
 
     // The first wedge's triangle in the texture: the centre, the downward edge, the far edge.
     const float angle = layout.wedgeAngle * kDegreesToRadians;
@@ -259,12 +256,12 @@ void Kaleidoscope::composeWedges(const MirrorLayout &layout, bool shrunk)
         rays.back() = rays[1];
     }
     auto corner = [&](const float(&texture)[2], float x, float y) {
-        glTexCoord2f(texture[0], texture[1]);
-        glVertex2f(x, y);
+        draw::texturePoint(texture[0], texture[1]);
+        draw::corner(x, y);
     };
 
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBegin(GL_TRIANGLES);
+    draw::colour(1.0f, 1.0f, 1.0f, 1.0f);
+    draw::begin(draw::Shape::Triangles);
     for (int i = 0; i < count; i += 2) {
         const auto &ray = rays[static_cast<std::size_t>(i + 1)];
         // Pass i: the wedge between rays i and i + 1, and its mirror image between i − 1 and i.
@@ -276,13 +273,13 @@ void Kaleidoscope::composeWedges(const MirrorLayout &layout, bool shrunk)
             corner(source[2], outer[0], outer[1]);
         }
     }
-    glEnd();
+    draw::end();
     if (shrunk)
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        draw::shrinkFilter(draw::Filter::Linear);
 
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
+    draw::useMatrices(draw::Matrices::Projection);
+    draw::popMatrix();
+    draw::useMatrices(draw::Matrices::Modelview);
+    draw::popMatrix();
+    draw::popState();
 }

@@ -5,7 +5,7 @@
 
 #include "stage/scene.h"
 
-#include <GL/gl.h>
+#include "draw/draw.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +35,7 @@ void Kaleidoscope::initGlow()
 {
     const char *extensions =
         extensionOverride ? extensionOverride
-                          : reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
+                          : draw::extensions();
     // Plain substrings: a longer name that begins with one of these counts as found too.
     glowSupported = extensions && std::strstr(extensions, "GL_EXT_compiled_vertex_array") &&
                     std::strstr(extensions, "GL_ARB_multitexture");
@@ -44,11 +44,11 @@ void Kaleidoscope::initGlow()
 
     // Four zeroed components a pixel; the first capture replaces them before they are seen.
     void *scratch = std::calloc(kGlowSize * kGlowSize, 4);
-    glGenTextures(1, &glowTexture);
-    glBindTexture(GL_TEXTURE_2D, glowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, 4, kGlowSize, kGlowSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, scratch);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glowTexture = draw::makeTexture();
+    draw::bindTexture(glowTexture);
+    draw::textureImage(draw::Texels::FourComponents, kGlowSize, kGlowSize, draw::Texels::Rgba,
+                       scratch);
+    draw::filterLinear();
     std::free(scratch);
 }
 
@@ -56,16 +56,16 @@ void Kaleidoscope::initGlow()
 // projection; the overlay stretches it back. The clear wipes it before the frame is drawn.
 void Kaleidoscope::captureGlowSource(const MirrorLayout &layout)
 {
-    glViewport(0, 0, kGlowSize, kGlowSize);
+    draw::viewport(0, 0, kGlowSize, kGlowSize);
     if (composing)
         composeWedges(layout, true);
     else
         drawMirrored(layout);
-    glBindTexture(GL_TEXTURE_2D, glowTexture);
+    draw::bindTexture(glowTexture);
     // A luminance copy keeps the red component; row 0 is the bottom of the square.
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 0, 0, kGlowSize, kGlowSize, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glViewport(0, 0, width, height);
+    draw::copyFrameToTexture(draw::Texels::Luminance, 0, 0, kGlowSize, kGlowSize);
+    draw::clear(draw::Clear::ColourAndDepth);
+    draw::viewport(0, 0, width, height);
 }
 
 // Each layer shows the centre window [s, 1 − s]² of the texture over the whole viewport, a
@@ -74,62 +74,62 @@ void Kaleidoscope::captureGlowSource(const MirrorLayout &layout)
 void Kaleidoscope::drawGlow(int layerCount, float step)
 {
     // The overlay's state: textured, additive, over everything, on its own flat screen.
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, glowTexture);
+    draw::disable(draw::Feature::TextureGenS);
+    draw::disable(draw::Feature::TextureGenT);
+    draw::enable(draw::Feature::Texturing);
+    draw::disable(draw::Feature::DepthTest);
+    draw::blend(draw::Blend::Add);
+    draw::enable(draw::Feature::Blending);
+    draw::bindTexture(glowTexture);
     beginOrtho2D();
 
     // Both values accumulate in single precision from layer to layer.
     float inset = 0.0f;
     float alpha = kFirstLayerAlpha;
     const float decrement = layerCount > 0 ? kFirstLayerAlpha / static_cast<float>(layerCount) : 0.0f;
-    glBegin(GL_QUADS);
+    draw::begin(draw::Shape::Quads);
     for (int layer = 0; layer < layerCount; ++layer) {
-        glColor4f(1.0f, 1.0f, 1.0f, alpha);
+        draw::colour(1.0f, 1.0f, 1.0f, alpha);
         // Overlay y points down: the bottom edge takes t = s, so each layer stands upright.
         // Counter-clockwise on screen, so the discs' back-face culling keeps it.
         const float farEdge = 1.0f - inset;
-        glTexCoord2f(inset, farEdge);
-        glVertex2f(0.0f, 0.0f);
-        glTexCoord2f(inset, inset);
-        glVertex2f(0.0f, kOverlayHeight);
-        glTexCoord2f(farEdge, inset);
-        glVertex2f(kOverlayWidth, kOverlayHeight);
-        glTexCoord2f(farEdge, farEdge);
-        glVertex2f(kOverlayWidth, 0.0f);
+        draw::texturePoint(inset, farEdge);
+        draw::corner(0.0f, 0.0f);
+        draw::texturePoint(inset, inset);
+        draw::corner(0.0f, kOverlayHeight);
+        draw::texturePoint(farEdge, inset);
+        draw::corner(kOverlayWidth, kOverlayHeight);
+        draw::texturePoint(farEdge, farEdge);
+        draw::corner(kOverlayWidth, 0.0f);
         inset += step;
         alpha -= decrement;
     }
-    glEnd();
+    draw::end();
 
     // What the overlay leaves: the depth test on, blending and texturing off, no texture.
     endOrtho2D();
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    draw::enable(draw::Feature::DepthTest);
+    draw::disable(draw::Feature::Texturing);
+    draw::disable(draw::Feature::Blending);
+    draw::bindTexture(0);
 }
 
 // A 640 × 480 screen with y down, over whatever viewport is set.
 void Kaleidoscope::beginOrtho2D()
 {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, kOverlayWidth, kOverlayHeight, 0.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    draw::useMatrices(draw::Matrices::Projection);
+    draw::pushMatrix();
+    draw::loadIdentity();
+    draw::ortho(0.0, kOverlayWidth, kOverlayHeight, 0.0, -1.0, 1.0);
+    draw::useMatrices(draw::Matrices::Modelview);
+    draw::pushMatrix();
+    draw::loadIdentity();
 }
 
 void Kaleidoscope::endOrtho2D()
 {
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    draw::useMatrices(draw::Matrices::Projection);
+    draw::popMatrix();
+    draw::useMatrices(draw::Matrices::Modelview);
+    draw::popMatrix();
 }

@@ -4,8 +4,7 @@
 #include "platform/crt_time.h"
 #include "stage/scene.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "draw/draw.h"
 
 #include <algorithm>
 
@@ -60,10 +59,10 @@ Kaleidoscope::Kaleidoscope(const Program &program, int width, int height, const 
         scene->init();
 
     if (useDepthTest) {
-        glClearDepth(1.0);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+        draw::clearDepthTo(1.0);
+        draw::enable(draw::Feature::DepthTest);
+        draw::depthPassesLessOrEqual();
+        draw::nicestPerspective();
     }
     initGlow();
 }
@@ -94,12 +93,12 @@ float Kaleidoscope::viewportAspect() const
 
 void Kaleidoscope::setViewportAndProjection()
 {
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(90.0, viewportAspect(), 1.0, 20.0);
+    draw::viewport(0, 0, width, height);
+    draw::useMatrices(draw::Matrices::Projection);
+    draw::loadIdentity();
+    draw::perspective(90.0, viewportAspect(), 1.0, 20.0);
     // The modelview matrix stays current for the rest of the run.
-    glMatrixMode(GL_MODELVIEW);
+    draw::useMatrices(draw::Matrices::Modelview);
 }
 
 void Kaleidoscope::renderFrame(std::uint32_t flags)
@@ -113,18 +112,18 @@ void Kaleidoscope::renderFrame(std::uint32_t flags)
         mirroringActive = false;
 
     if (fullClear) {
-        glDrawBuffer(GL_BACK);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw::drawInto(draw::Buffer::Back);
+        draw::clear(draw::Clear::ColourAndDepth);
     } else {
         // The colour of earlier frames stays; the new frame goes straight into the visible buffer.
-        glDrawBuffer(GL_FRONT);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        draw::drawInto(draw::Buffer::Front);
+        draw::clear(draw::Clear::DepthOnly);
     }
     if (forcedClearFrames > 0)
         --forcedClearFrames;
 
-    glLoadIdentity();
-    gluLookAt(0.0, 0.0, 5.5, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    draw::loadIdentity();
+    draw::lookAt(0.0, 0.0, 5.5, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
 
     advance();
     const MirrorLayout &layoutInUse = transitionStep();
@@ -136,7 +135,7 @@ void Kaleidoscope::renderFrame(std::uint32_t flags)
     if (glowInUse())
         drawGlow(kGlowLayers, kGlowStep);
     composing = false;
-    glFlush();
+    draw::flush();
 }
 
 void Kaleidoscope::advance()

@@ -4,7 +4,7 @@
 
 #include "stage/scene.h"
 
-#include <GL/gl.h>
+#include "draw/draw.h"
 
 // Pass i draws the scene's sector [270°, 270° + a] turned by i·a, then, mirrored about the
 // turned vertical axis, its neighbour [270° + (i − 1)·a, 270° + i·a]: a pass fills two
@@ -15,39 +15,39 @@ void Kaleidoscope::drawMirrored(const MirrorLayout &layout)
         composeWedges(layout);  // the light way: the scene was drawn once already
         return;
     }
-    glPushMatrix();
+    draw::pushMatrix();
     scene->beginDraw();
     if (scene->clipsWedges() && mirroringActive) {
-        glEnable(GL_CLIP_PLANE0);
-        glEnable(GL_CLIP_PLANE1);
+        draw::enable(draw::Feature::ClipPlane0);
+        draw::enable(draw::Feature::ClipPlane1);
     }
 
     for (int i = 0; i < layout.wedgeCount; i += 2) {
-        glPushMatrix();
-        glRotatef(static_cast<float>(i) * layout.wedgeAngle, 0.0f, 0.0f, 1.0f);
-        glFrontFace(GL_CCW);
+        draw::pushMatrix();
+        draw::rotate(static_cast<float>(i) * layout.wedgeAngle, 0.0f, 0.0f, 1.0f);
+        draw::frontFaces(draw::Winding::CounterClockwise);
         // Planes are given in the coordinates current at the call, so they turn with the wedge.
-        glClipPlane(GL_CLIP_PLANE0, layout.clipPlane0);
-        glClipPlane(GL_CLIP_PLANE1, layout.clipPlane1);
+        draw::clipPlane(0, layout.clipPlane0);
+        draw::clipPlane(1, layout.clipPlane1);
         scene->draw();
         if (mirroringActive) {
             // The mirror image winds the other way: clockwise faces are its front faces.
-            glScalef(-1.0f, 1.0f, 1.0f);
-            glFrontFace(GL_CW);
-            glClipPlane(GL_CLIP_PLANE0, layout.clipPlane0);
-            glClipPlane(GL_CLIP_PLANE1, layout.clipPlane1);
+            draw::scale(-1.0f, 1.0f, 1.0f);
+            draw::frontFaces(draw::Winding::Clockwise);
+            draw::clipPlane(0, layout.clipPlane0);
+            draw::clipPlane(1, layout.clipPlane1);
             scene->draw();
         }
-        glPopMatrix();
+        draw::popMatrix();
         if (!mirroringActive)
             break;  // one copy, unrotated and unclipped
     }
 
     // Whatever was switched on, by us or by the scene, the planes are off afterwards.
-    glDisable(GL_CLIP_PLANE0);
-    glDisable(GL_CLIP_PLANE1);
-    glDisable(GL_CLIP_PLANE2);
-    glFrontFace(GL_CCW);
-    glPopMatrix();
+    draw::disable(draw::Feature::ClipPlane0);
+    draw::disable(draw::Feature::ClipPlane1);
+    draw::disable(draw::Feature::ClipPlane2);
+    draw::frontFaces(draw::Winding::CounterClockwise);
+    draw::popMatrix();
     scene->endDraw();
 }

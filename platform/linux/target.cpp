@@ -25,9 +25,8 @@ void requestContextKind(bool otherProgramsWindow)
                         otherProgramsWindow ? 0 : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 }
 
-void contextMade() {}
-
-void contextGoes() {}
+// What a context made goes with it.
+void contextGoes(HGLRC__ &) {}
 
 // Swaps wait for the display's refresh, as WGL's default swap interval of 1 makes them on
 // Windows. The interval belongs to the context current on the window, so each context made

@@ -82,9 +82,8 @@ HGLRC wglCreateContext(HDC dc)
         SDL_GL_MakeCurrent(dc->window->sdl, nullptr);
     if (!context)
         return failWith<HGLRC>(nullptr, reason.c_str());
-    contextMade();
     ++contextCount;
-    return new HGLRC__{context};
+    return new HGLRC__{context, dc->window->sdl};
 }
 
 BOOL wglMakeCurrent(HDC dc, HGLRC context)
@@ -107,9 +106,9 @@ BOOL wglDeleteContext(HGLRC context)
 {
     if (!context)
         return FALSE;
+    contextGoes(*context);
     if (SDL_GL_GetCurrentContext() == context->context)
         SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
-    contextGoes();
     SDL_GL_DeleteContext(context->context);
     delete context;
     --contextCount;

@@ -16,9 +16,8 @@ void targetEnds(int exitCode);
 // Before a window is made: the kind of context it is made for. otherProgramsWindow: the window
 // is another program's, whose own visual the context is made for (gl_context.cpp).
 void requestContextKind(bool otherProgramsWindow);
-// A context was made, or is about to go (gl_context.cpp).
-void contextMade();
-void contextGoes();
+// A context is about to go, current or not (gl_context.cpp).
+void contextGoes(HGLRC__ &context);
 // How the window's swaps wait for the display: asked each time a context is made current on
 // it, and after each swap (gl_context.cpp).
 void prepareSwaps(HDC__ &dc);

@@ -28,6 +28,7 @@ struct HWND__ {
 
 struct HGLRC__ {
     SDL_GLContext context;
+    SDL_Window *window;  // the window it was made for, which outlives it
 };
 
 // Says why a call fails, for lastErrorText(), and gives back what the call then returns.

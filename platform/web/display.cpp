@@ -42,7 +42,6 @@ void openDisplay()
     // own inside a swap or a delay.
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    keepDrawingBuffers();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "the page's canvas cannot be drawn on: %s\n", SDL_GetError());
         tellPageTheEnd(1);

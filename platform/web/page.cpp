@@ -35,46 +35,6 @@ EM_JS(int, inFullScreenNow, (), {
 EM_JS(int, fullScreenWidth, (), { return Module.page.fullScreenSize()[0]; });
 EM_JS(int, fullScreenHeight, (), { return Module.page.fullScreenSize()[1]; });
 
-EM_JS(void, keepDrawingBuffersNow, (), {
-    EGL.contextAttributes.preserveDrawingBuffer = true;
-});
-
-EM_JS(void, releaseCanvasContextNow, (), {
-    const gl = Module.canvas && Module.canvas.getContext("webgl");
-    if (!gl)
-        return;
-    const made = [{objects: GL.textures, remove: "deleteTexture"},
-                  {objects: GL.buffers, remove: "deleteBuffer"},
-                  {objects: GL.programs, remove: "deleteProgram"},
-                  {objects: GL.shaders, remove: "deleteShader"},
-                  {objects: GL.framebuffers, remove: "deleteFramebuffer"},
-                  {objects: GL.renderbuffers, remove: "deleteRenderbuffer"}];
-    for (const kind of made)
-        for (let i = 0; i < kind.objects.length; ++i)
-            if (kind.objects[i]) {
-                gl[kind.remove](kind.objects[i]);
-                kind.objects[i] = null;
-            }
-    const free = (buffer) => { if (buffer) gl.deleteBuffer(buffer); };
-    for (const context of GL.contexts) {
-        if (!context)
-            continue;
-        for (const rings of [context.tempVertexBuffers1, context.tempVertexBuffers2])
-            for (const ring of rings || [])
-                (ring || []).forEach(free);
-        (context.tempIndexBuffers || []).forEach(free);
-        free(context.tempQuadIndexBuffer);
-    }
-    for (const capability of [gl.BLEND, gl.CULL_FACE, gl.DEPTH_TEST, gl.POLYGON_OFFSET_FILL,
-                              gl.SAMPLE_ALPHA_TO_COVERAGE, gl.SAMPLE_COVERAGE, gl.SCISSOR_TEST,
-                              gl.STENCIL_TEST])
-        gl.disable(capability);
-    gl.enable(gl.DITHER);
-    GLEmulation.fogEnabled = GLEmulation.lightingEnabled = GLEmulation.alphaTestEnabled = false;
-    GLEmulation.clipPlaneEnabled.fill(false);
-    GLEmulation.lightEnabled.fill(false);
-});
-
 EM_JS(int, offerDownloadNow, (const char *path), {
     const name = UTF8ToString(path);
     try {
@@ -126,16 +86,6 @@ void browserFullScreenSize(int &width, int &height)
 {
     width = fullScreenWidth();
     height = fullScreenHeight();
-}
-
-void keepDrawingBuffers()
-{
-    keepDrawingBuffersNow();
-}
-
-void releaseCanvasContext()
-{
-    releaseCanvasContextNow();
 }
 
 bool offerDownload(const char *path)

@@ -21,16 +21,6 @@ bool inBrowserFullScreen();
 // The size the canvas has in full screen: the screen's.
 void browserFullScreenSize(int &width, int &height);
 
-// Before the first context: the drawing buffer keeps the last frame after the browser has
-// shown it, as a desktop's back buffer does (the snapshot reads it between frames).
-void keepDrawingBuffers();
-
-// A canvas has one WebGL context for the page's whole life, which every context of the
-// program's is made on. When the program deletes its context, what it made there (textures,
-// buffers, programs, and the emulation's own buffers) is deleted, and the enables go back to
-// OpenGL's initial state, so the next context starts as a new one does.
-void releaseCanvasContext();
-
 // The file the program wrote, handed to the browser as a download and removed from the
 // program's in-memory file system. False when the file could not be read there.
 bool offerDownload(const char *path);

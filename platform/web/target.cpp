@@ -2,7 +2,7 @@
 // Escape key in it, and is handed every finished file (sdl/target.h).
 #include "platform/sdl/target.h"
 
-#include "platform/web/gl_fixes.h"
+#include "platform/web/context_end.h"
 #include "platform/web/page.h"
 
 #include <sys/stat.h>
@@ -19,18 +19,35 @@ void targetEnds(int exitCode)
     tellPageTheEnd(exitCode);
 }
 
-// WebGL 1, SDL's default in a browser, which Emscripten's emulation of OpenGL 1.1 drives; a
-// browser offers no compatibility profile, and has no other programs' windows.
-void requestContextKind(bool) {}
+namespace {
 
-void contextMade()
+void (*releaseContext)() = nullptr;
+
+} // namespace
+
+void whenContextEnds(void (*release)())
 {
-    forgetGlState();
+    releaseContext = release;
 }
 
-void contextGoes()
+// WebGL 1, SDL's default in a browser, which the drawing layer draws with; a browser has no
+// other programs' windows.
+void requestContextKind(bool) {}
+
+// What the context made is taken down while it is current, and whatever was current before
+// is current again, unless it was this one.
+void contextGoes(HGLRC__ &context)
 {
-    releaseCanvasContext();
+    if (!releaseContext)
+        return;
+    SDL_Window *window = SDL_GL_GetCurrentWindow();
+    SDL_GLContext current = SDL_GL_GetCurrentContext();
+    SDL_GL_MakeCurrent(context.window, context.context);
+    releaseContext();
+    if (current == context.context)
+        SDL_GL_MakeCurrent(window, nullptr);
+    else
+        SDL_GL_MakeCurrent(window, current);
 }
 
 // The swap waits for the browser's next frame (afterSwap): no interval.

@@ -139,6 +139,13 @@
   if (lose)
     lose.loseContext();
 
+  // The canvas's one WebGL context, made here as the program draws on it: no alpha, a depth
+  // buffer, and a drawing buffer that keeps the frame after the browser has shown it, as a
+  // desktop's back buffer does (a snapshot reads it between frames). Every context the
+  // program makes is this one.
+  canvas.getContext("webgl", {alpha: false, depth: true, stencil: false, antialias: false,
+                              preserveDrawingBuffer: true});
+
   // The program's command line, from the page's address (discs.html?--exact&--layout=3):
   // the options the desktop programs take. Without a choice of the way of drawing, the light
   // way, which is the faster one in a browser.

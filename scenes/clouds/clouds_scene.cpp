@@ -12,7 +12,7 @@
 #include "stage/kaleidoscope.h"
 #include "stage/unit_random.h"
 
-#include <GL/gl.h>
+#include "draw/draw.h"
 
 #include <cmath>
 
@@ -36,10 +36,10 @@ void CloudsScene::init()
     layers = new CloudLayer[kLayerCount];
     texture = new ImageTexture{};
     loadResourceTexture(*texture, stage.program.image);
-    glDisable(GL_LIGHTING);
+    draw::disable(draw::Feature::Lighting);
     layers[0].spawn(*this, 0.0f);
     layers[1].spawn(*this, 1.0f);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    draw::clearColour(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 void CloudLayer::spawn(CloudsScene &clouds, float index)
@@ -96,19 +96,19 @@ void CloudLayer::draw(const CloudsScene &clouds) const
     if (alpha == 0.0f)
         return;  // nothing drawn, no state changed
     const Kaleidoscope &stage = clouds.stage;
-    glPushMatrix();
-    glRotatef(stage.seconds * kDegreesPerSecond, 0.0f, 0.0f, 1.0f);
+    draw::pushMatrix();
+    draw::rotate(stage.seconds * kDegreesPerSecond, 0.0f, 0.0f, 1.0f);
     // Portrait and landscape viewports of the same proportions get the same square.
     float aspect = stage.viewportAspect();
     if (aspect < 1.0f)
         aspect = 1.0f / aspect;
     const float scale = kHalfSide * aspect;
-    glScalef(scale, scale, scale);
-    glColor4f(tint[0], tint[1], tint[2], alpha);
-    glBegin(GL_QUADS);
+    draw::scale(scale, scale, scale);
+    draw::colour(tint[0], tint[1], tint[2], alpha);
+    draw::begin(draw::Shape::Quads);
     sendSpriteCorners(texU, texV, texWidth, texHeight);
-    glEnd();
-    glPopMatrix();
+    draw::end();
+    draw::popMatrix();
 }
 
 void CloudsScene::update()
@@ -128,18 +128,18 @@ void CloudsScene::draw()
 // alpha multiplied by the cloud image.
 void CloudsScene::beginDraw()
 {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture->textureId);
+    draw::enable(draw::Feature::Blending);
+    draw::blend(draw::Blend::Over);
+    draw::enable(draw::Feature::Culling);
+    draw::cullBackFaces();
+    draw::enable(draw::Feature::DepthTest);
+    draw::enable(draw::Feature::Texturing);
+    draw::bindTexture(texture->textureId);
 }
 
 // Depth testing stays on and culling on.
 void CloudsScene::endDraw()
 {
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
+    draw::disable(draw::Feature::Blending);
+    draw::disable(draw::Feature::Texturing);
 }

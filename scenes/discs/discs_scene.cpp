@@ -10,7 +10,7 @@
 #include "stage/kaleidoscope.h"
 #include "stage/unit_random.h"
 
-#include <GL/gl.h>
+#include "draw/draw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,10 +46,10 @@ void DiscsScene::init()
     // The texture first: a disc's texture window is measured in the mask's pixels.
     texture = new ImageTexture{};
     loadResourceTexture(*texture, stage.program.image);
-    glDisable(GL_LIGHTING);
+    draw::disable(draw::Feature::Lighting);
     for (int i = 0; i < kDiscCount; ++i)
         discArray[i].spawn(*this, static_cast<float>(i) * kPhaseStep);  // the last rounds to exactly 1
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    draw::clearColour(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 void Disc::spawn(DiscsScene &discs, float phase)
@@ -117,15 +117,15 @@ void Disc::update(DiscsScene &discs)
 
 void Disc::draw() const
 {
-    glPushMatrix();
-    glTranslatef(position.x, position.y, position.z);
-    glRotatef(-angle, 0.0f, 0.0f, 1.0f);
-    glScalef(frameScale, frameScale, 1.0f);
-    glBegin(GL_QUADS);
-    glColor4f(frameColour[0], frameColour[1], frameColour[2], frameColour[3]);
+    draw::pushMatrix();
+    draw::translate(position.x, position.y, position.z);
+    draw::rotate(-angle, 0.0f, 0.0f, 1.0f);
+    draw::scale(frameScale, frameScale, 1.0f);
+    draw::begin(draw::Shape::Quads);
+    draw::colour(frameColour[0], frameColour[1], frameColour[2], frameColour[3]);
     sendSpriteCorners(texU, texV, texWidth, texHeight);  // the top of the mask at the top
-    glEnd();
-    glPopMatrix();
+    draw::end();
+    draw::popMatrix();
 }
 
 void DiscsScene::update()
@@ -144,21 +144,21 @@ void DiscsScene::draw()
 // disc's alpha.
 void DiscsScene::beginDraw()
 {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture->textureId);
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    draw::enable(draw::Feature::Blending);
+    draw::blend(draw::Blend::Over);
+    draw::enable(draw::Feature::Culling);
+    draw::cullBackFaces();
+    draw::disable(draw::Feature::DepthTest);
+    draw::enable(draw::Feature::Texturing);
+    draw::bindTexture(texture->textureId);
+    draw::textureModulates();
 }
 
 // Depth testing stays off and culling on.
 void DiscsScene::endDraw()
 {
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
+    draw::disable(draw::Feature::Blending);
+    draw::disable(draw::Feature::Texturing);
 }
 
 bool DiscsScene::wantsGlow()
