@@ -62,9 +62,12 @@ Matrix product(const Matrix &a, const Matrix &b)
 
 void rotateMatrix(Matrix &matrix, float degrees, float x, float y, float z)
 {
-    // Sine and cosine in double, of the angle in double, each rounded once.
-    const float s = static_cast<float>(std::sin(degrees * kPi / 180.0));
-    const float c = static_cast<float>(std::cos(degrees * kPi / 180.0));
+    // The angle in radians worked out in double and rounded to single precision, its sine and
+    // cosine in single precision, as Mesa does: for the many turns of a spinning disc the
+    // rounded angle is what the desktop turns by.
+    const float radians = static_cast<float>(degrees * kPi / 180.0);
+    const float s = std::sin(radians);
+    const float c = std::cos(radians);
     Matrix r = identityMatrix();
     if (x == 0.0f && y == 0.0f && z != 0.0f) {
         // About the view axis, the stage's only turn: the sine as it is, no normalising.

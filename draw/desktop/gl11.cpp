@@ -8,11 +8,8 @@
 #include <windows.h>
 #endif
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
-
-#ifndef GL_GENERATE_MIPMAP
-#define GL_GENERATE_MIPMAP 0x8191  // OpenGL 1.4's, which Windows' gl.h stops short of
-#endif
 
 namespace draw {
 

@@ -117,8 +117,8 @@ class Browser:
             ActionChains(self.driver).send_keys(key).perform()
 
     def errors(self):
-        """The console's errors since the last look (warnings are the GL emulation's and
-        SwiftShader's notes, and are left alone)."""
+        """The console's errors since the last look (warnings are SwiftShader's notes, and are
+        left alone)."""
         self.console += self.driver.get_log("browser")
         return [entry["message"] for entry in self.console if entry["level"] == "SEVERE"]
 
@@ -259,6 +259,11 @@ class InAPage(WebCase):
                            for y in range(576) for x in range(632) for c in range(3))
         self.assertTrue(pixels == canvas_rgb, "the snapshot's pixels are the canvas's")
 
+        # The page draws with WebGL itself: no emulation of OpenGL 1.1 says it is there.
+        browser.errors()
+        said = [entry["message"] for entry in browser.console if "emulation" in entry["message"]]
+        self.assertEqual(said, [])
+
     def test_discs_shows_its_kaleidoscope_takes_its_keys_and_saves_snapshots(self):
         self.check_program("discs")
 
@@ -329,57 +334,51 @@ class Rebuilds(WebCase):
         browser = self.browser
         browser.open(self.site.url + "discs.html")
         wait_until(lambda: browser.element("box").is_displayed(), 60, "the question")
-        # Count the canvas's textures from the first one on, and keep every buffer that is
-        # alive by a number of its own: the program makes its context once the question is
-        # answered.
+        # Count what the canvas's context holds from here on: the program makes its context
+        # once the question is answered.
         browser.run("""
-            window.live = {textures: 0, buffers: new Map()};
-            let made = 0;
+            window.live = {};
             const calls = WebGLRenderingContext.prototype;
-            const makeTexture = calls.createTexture, removeTexture = calls.deleteTexture;
-            calls.createTexture = function (...a) {
-              window.live.textures += 1;
-              return makeTexture.apply(this, a);
-            };
-            calls.deleteTexture = function (texture, ...a) {
-              if (texture) window.live.textures -= 1;
-              return removeTexture.call(this, texture, ...a);
-            };
-            const makeBuffer = calls.createBuffer, removeBuffer = calls.deleteBuffer;
-            calls.createBuffer = function (...a) {
-              const buffer = makeBuffer.apply(this, a);
-              if (buffer) window.live.buffers.set(buffer, ++made);
-              return buffer;
-            };
-            calls.deleteBuffer = function (buffer, ...a) {
-              window.live.buffers.delete(buffer);
-              return removeBuffer.call(this, buffer, ...a);
-            };""")
+            for (const kind of ["Texture", "Buffer", "Program", "Shader"]) {
+              window.live[kind] = 0;
+              const make = calls["create" + kind], remove = calls["delete" + kind];
+              calls["create" + kind] = function (...a) {
+                const made = make.apply(this, a);
+                if (made) window.live[kind] += 1;
+                return made;
+              };
+              calls["delete" + kind] = function (object, ...a) {
+                if (object) window.live[kind] -= 1;
+                return remove.call(this, object, ...a);
+              };
+            }""")
         next(button for button in browser.driver.find_elements(By.CSS_SELECTOR, "#box-buttons button")
              if button.text == "No").click()
         browser.wait_for_frames(10)
 
-        def there_and_back():
+        # A window's context holds the textures of the scene, the glow and the light way, and
+        # the drawing layer's one buffer, one program and its two shaders; after each round
+        # trip, exactly those of the window that is up.
+        window_holds = {"Texture": 3, "Buffer": 1, "Program": 1, "Shader": 2}
+        self.assertEqual(browser.run("return window.live"), window_holds)
+        for trip in range(3):
             for _ in range(2):
                 browser.keys(Keys.F1)
                 browser.wait_for_frames(10)
-            return browser.run("return {textures: window.live.textures,"
-                               " buffers: Array.from(window.live.buffers.values())}")
-
-        # The textures are the window's own: the scene's, the glow's and the light way's. How
-        # many buffers a window's drawing makes is the GL layer's affair; what the program
-        # promises is that none outlives its window: every buffer alive after one round trip
-        # belongs to a window that the next round trip takes down.
-        first = there_and_back()
-        self.assertEqual(first["textures"], 3)
-        self.assertTrue(first["buffers"], "the window draws through buffers")
-        for _ in range(2):
-            again = there_and_back()
-            self.assertEqual(again["textures"], 3)
-            left_behind = set(first["buffers"]) & set(again["buffers"])
-            self.assertEqual(left_behind, set(), "buffers of a window that has gone")
-            first = again
+            self.assertEqual(browser.run("return window.live"), window_holds,
+                             f"after round trip {trip + 1}")
         self.assertEqual(browser.errors(), [])
+
+
+class Download(unittest.TestCase):
+    def test_the_programs_carry_no_emulation_of_opengl(self):
+        """The pages draw through our own WebGL backend: nothing of Emscripten's emulation of
+        OpenGL 1.1 is in the programs' scripts."""
+        for program in ("discs", "clouds"):
+            with open(os.path.join(SITE, f"{program}.js"), encoding="utf-8") as script:
+                text = script.read()
+            for mark in ("GLEmulation", "LEGACY_GL_EMULATION", "GLImmediate"):
+                self.assertNotIn(mark, text, f"{program}.js")
 
 
 class WithoutWebGL(WebCase):
