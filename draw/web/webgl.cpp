@@ -151,8 +151,8 @@ struct Context {
     // The drawing gathered and not yet drawn, and the shape being given.
     std::vector<Vertex> vertices;
     Shape shape = Shape::Triangles;
-    Vertex quad[4];
-    int quadCorners = 0;
+    Vertex corners[4];  // the corners of the triangle or quad being given
+    int cornerCount = 0;
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float texturePoint[2] = {0.0f, 0.0f};
 };
@@ -362,22 +362,48 @@ Matrix &changingMatrix()
     return currentMatrix();
 }
 
+// Whether the triangle lies wholly beyond one of the planes that are on: none of it would be
+// drawn, so it is not handed to WebGL at all. In a wedge pass most sprites lie in other wedges.
+bool whollyClipped(const Vertex &a, const Vertex &b, const Vertex &c)
+{
+    for (int plane = 0; plane < 3; ++plane) {
+        if (!context.settings.on[static_cast<int>(Feature::ClipPlane0) + plane])
+            continue;
+        const float *p = context.settings.planes[plane];
+        const auto distance = [p](const Vertex &v) {
+            return p[0] * v.eye[0] + p[1] * v.eye[1] + p[2] * v.eye[2] + p[3] * v.eye[3];
+        };
+        if (distance(a) < 0.0f && distance(b) < 0.0f && distance(c) < 0.0f)
+            return true;
+    }
+    return false;
+}
+
+void addTriangle(const Vertex &a, const Vertex &b, const Vertex &c)
+{
+    if (whollyClipped(a, b, c))
+        return;
+    context.vertices.push_back(a);
+    context.vertices.push_back(b);
+    context.vertices.push_back(c);
+}
+
 void addCorner(float x, float y, float z)
 {
     Vertex vertex;
     transformPoint(context.modelview.back(), x, y, z, vertex.eye);
     std::memcpy(vertex.colour, context.colour, sizeof vertex.colour);
     std::memcpy(vertex.texturePoint, context.texturePoint, sizeof vertex.texturePoint);
-    if (context.shape == Shape::Triangles) {
-        context.vertices.push_back(vertex);
-        return;
-    }
-    context.quad[context.quadCorners++] = vertex;
-    if (context.quadCorners == 4) {
+    Vertex *corners = context.corners;
+    corners[context.cornerCount++] = vertex;
+    if (context.shape == Shape::Triangles && context.cornerCount == 3) {
+        addTriangle(corners[0], corners[1], corners[2]);
+        context.cornerCount = 0;
+    } else if (context.cornerCount == 4) {
         // Two triangles sharing the diagonal from the first corner to the third.
-        for (int i : {0, 1, 2, 0, 2, 3})
-            context.vertices.push_back(context.quad[i]);
-        context.quadCorners = 0;
+        addTriangle(corners[0], corners[1], corners[2]);
+        addTriangle(corners[0], corners[2], corners[3]);
+        context.cornerCount = 0;
     }
 }
 
@@ -471,7 +497,7 @@ void frustum(double left, double right, double bottom, double top, double zNear,
 void begin(Shape shape)
 {
     context.shape = shape;
-    context.quadCorners = 0;
+    context.cornerCount = 0;
 }
 
 void colour(float red, float green, float blue, float alpha)
@@ -493,7 +519,7 @@ void corner(float x, float y, float z) { addCorner(x, y, z); }
 
 void end()
 {
-    context.quadCorners = 0;  // a quad left short is not drawn
+    context.cornerCount = 0;  // a shape left short is not drawn
 }
 
 // ---- Switches.
