@@ -5,8 +5,8 @@
 #include "draw/draw.h"
 
 // The four corners, each after its texture coordinate, counter-clockwise as the viewer sees
-// them; the window's top edge (t = v) lies at the top of the square. Goes between glBegin
-// (GL_QUADS) and glEnd. The window comes by reference, as the sprite's own fields: read again
+// them; the window's top edge (t = v) lies at the top of the square. Goes between draw::begin
+// (Shape::Quads) and draw::end. The window comes by reference, as the sprite's own fields: read again
 // after each call, they need no copies kept on the stack across the calls.
 inline void sendSpriteCorners(const float &u, const float &v, const float &width, const float &height)
 {

@@ -50,10 +50,10 @@ struct StageCarry {
     int forcedClearFrames = kForcedClearFrames;
 };
 
-// OpenGL state, pass by pass. The stage sets the context up once (viewport, perspective
-// projection, the modelview matrix current, depth test on with GL_LEQUAL) and each frame clears
-// and loads the camera. Then each pass sets what it needs in one block and leaves the context
-// as it says, in the order the system has always made its calls:
+// Drawing state, pass by pass (draw/draw.h). The stage sets the context up once (viewport,
+// perspective projection, the modelview matrix current, depth test on, passing less or equal)
+// and each frame clears and loads the camera. Then each pass sets what it needs in one block
+// and leaves the context as it says, in the order the system has always made its calls:
 //   the scene (Scene::beginDraw/endDraw)  sets blending, culling, depth test and texturing;
 //                                         leaves blending and texturing off, culling and the
 //                                         depth test as the scene wants them between passes
@@ -86,7 +86,7 @@ public:
     // Viewport width over height. A side of no pixels counts as one, so that a client area
     // of no height or width still gives a number.
     float viewportAspect() const;
-    // One frame into the window's context, from clear to glFlush; the caller swaps.
+    // One frame into the window's context, from clear to flush; the caller swaps.
     void renderFrame(std::uint32_t flags);
     // Time moves and the scene follows it: once per frame.
     void advance();

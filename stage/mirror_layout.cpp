@@ -42,7 +42,7 @@ void initLayout(MirrorLayout &layout, float wedgeAngle)
     // OpenGL keeps what gives a plane value ≥ 0. Plane 0 keeps the right of the downward ray;
     // plane 1, whose normal points 180° past the far ray's direction, keeps
     // x·cos(wedgeAngle) + y·sin(wedgeAngle) ≤ 0. The angle is single precision, its sine and
-    // cosine double, as glClipPlane takes them.
+    // cosine double, as a clip plane is given.
     layout.clipPlane0[0] = 1.0;
     layout.clipPlane0[1] = 0.0;
     layout.clipPlane0[2] = 0.0;

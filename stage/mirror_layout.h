@@ -13,8 +13,8 @@ struct MirrorLayout {
     Vector3 outerCornerA;  // radius 4, straight below the centre
     Vector3 outerCornerB;  // radius 4, wedgeAngle further counter-clockwise
     float edgeLength;      // distance between the outer corners: the wedge's outer edge
-    double clipPlane0[4];  // for GL_CLIP_PLANE0: keeps x ≥ 0
-    double clipPlane1[4];  // for GL_CLIP_PLANE1: keeps the near side of the wedge's far ray
+    double clipPlane0[4];  // clip plane 0: keeps x ≥ 0
+    double clipPlane1[4];  // clip plane 1: keeps the near side of the wedge's far ray
 };
 
 // Fills every field of layout for a wedge angle in degrees (> 0). Any angle is accepted, not

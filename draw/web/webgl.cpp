@@ -4,7 +4,8 @@
 // coordinates as they are given, so that a drawing gathers in one buffer across every matrix
 // change, and is drawn in one call when the state changes or the frame is read. The shaders
 // do what OpenGL 1.1 did for us: the clip planes (a fragment beyond a plane is dropped), the
-// texture modulating or replacing the colour, and masks, which are only alpha.
+// texture modulating or replacing the colour, and masks, which are only alpha; built for each
+// way of drawing that is used.
 //
 // The page has one context at a time (the platform ends one before it makes the next), so
 // one record serves them all; when a context ends, everything made here goes and the record
@@ -21,6 +22,8 @@
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace draw {
@@ -46,8 +49,10 @@ void main() {
 }
 )";
 
-// texturing: 0 none, 1 modulate, 2 replace. mask: the texture is alpha only (WebGL samples its
-// colour as black, OpenGL as white). ownAlpha: the texture has an alpha of its own.
+// One fragment shader, built for each way of drawing that is drawn with, so that a fragment
+// does only its own work: CLIPPED (a clip plane is on), MODULATE or REPLACE (texturing), MASK
+// (the texture is alpha only, whose colour WebGL samples as black and OpenGL as white),
+// OWN_ALPHA (the texture has alpha of its own, which replacing takes).
 const char *const kFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -55,26 +60,31 @@ precision highp float;
 precision mediump float;
 #endif
 uniform sampler2D image;
-uniform float texturing;
-uniform float mask;
-uniform float ownAlpha;
 varying vec4 shade;
 varying vec2 point;
 varying vec3 beyond;
 void main() {
+#ifdef CLIPPED
     if (min(beyond.x, min(beyond.y, beyond.z)) < 0.0)
         discard;
-    vec4 colour = shade;
-    if (texturing > 0.5) {
-        vec4 texel = texture2D(image, point);
-        if (mask > 0.5)
-            texel.rgb = vec3(1.0);
-        if (texturing < 1.5)
-            colour *= texel;
-        else
-            colour = vec4(mask > 0.5 ? shade.rgb : texel.rgb, ownAlpha > 0.5 ? texel.a : shade.a);
-    }
-    gl_FragColor = colour;
+#endif
+#if defined(MODULATE) || defined(REPLACE)
+    vec4 texel = texture2D(image, point);
+#ifdef MASK
+    texel.rgb = shade.rgb;
+#endif
+#endif
+#if defined(MODULATE) && defined(MASK)
+    gl_FragColor = vec4(shade.rgb, shade.a * texel.a);
+#elif defined(MODULATE)
+    gl_FragColor = shade * texel;
+#elif defined(REPLACE) && defined(OWN_ALPHA)
+    gl_FragColor = texel;
+#elif defined(REPLACE)
+    gl_FragColor = vec4(texel.rgb, shade.a);
+#else
+    gl_FragColor = shade;
+#endif
 }
 )";
 
@@ -128,16 +138,26 @@ struct Sent {
     Blending blending = Blending::Initial;
     Winding front = Winding::CounterClockwise;
     bool depthLessOrEqual = false;
+    int way = -1;  // the program in use
+};
+
+// The ways of drawing a fragment, as the bits of a number: the fragment shader's variants.
+enum Way : int { kClipped = 1, kModulate = 2, kReplace = 4, kMask = 8, kOwnAlpha = 16 };
+constexpr int kWays = 32;
+
+// One variant's program, made when first drawn with, and the uniforms it was last handed.
+struct Program {
+    GLuint program = 0, fragmentShader = 0;
+    GLint projectionAt = -1, planesAt = -1;
+    bool sent = false;
     Matrix projection{};
     float planes[3][4] = {};
-    float texturing = 0.0f, mask = 0.0f, ownAlpha = 0.0f;
-    bool uniformsSent = false;
 };
 
 struct Context {
     bool ready = false;
-    GLuint program = 0, vertexShader = 0, fragmentShader = 0, buffer = 0;
-    GLint projectionAt = -1, planesAt = -1, texturingAt = -1, maskAt = -1, ownAlphaAt = -1;
+    GLuint vertexShader = 0, buffer = 0;
+    Program programs[kWays];
 
     Settings settings;
     std::vector<Pushed> pushed;
@@ -177,21 +197,6 @@ void makeReady()
     context.ready = true;
     whenContextEnds(releaseContext);
     context.vertexShader = compiled(GL_VERTEX_SHADER, kVertexShader);
-    context.fragmentShader = compiled(GL_FRAGMENT_SHADER, kFragmentShader);
-    context.program = glCreateProgram();
-    glAttachShader(context.program, context.vertexShader);
-    glAttachShader(context.program, context.fragmentShader);
-    glBindAttribLocation(context.program, kEye, "eye");
-    glBindAttribLocation(context.program, kColour, "colour");
-    glBindAttribLocation(context.program, kTexturePoint, "texturePoint");
-    glLinkProgram(context.program);
-    glUseProgram(context.program);
-    context.projectionAt = glGetUniformLocation(context.program, "projection");
-    context.planesAt = glGetUniformLocation(context.program, "planes");
-    context.texturingAt = glGetUniformLocation(context.program, "texturing");
-    context.maskAt = glGetUniformLocation(context.program, "mask");
-    context.ownAlphaAt = glGetUniformLocation(context.program, "ownAlpha");
-
     glGenBuffers(1, &context.buffer);
     glBindBuffer(GL_ARRAY_BUFFER, context.buffer);
     const auto at = [](std::size_t offset) { return reinterpret_cast<const void *>(offset); };
@@ -205,6 +210,35 @@ void makeReady()
     glEnableVertexAttribArray(kTexturePoint);
     // Every image here comes in tightly packed rows.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+// The program of a way of drawing, made on first use.
+Program &programFor(int way)
+{
+    Program &made = context.programs[way];
+    if (made.program)
+        return made;
+    std::string source;
+    const std::pair<int, const char *> defines[] = {{kClipped, "CLIPPED"},
+                                                    {kModulate, "MODULATE"},
+                                                    {kReplace, "REPLACE"},
+                                                    {kMask, "MASK"},
+                                                    {kOwnAlpha, "OWN_ALPHA"}};
+    for (const auto &define : defines)
+        if (way & define.first)
+            source += std::string("#define ") + define.second + "\n";
+    source += kFragmentShader;
+    made.fragmentShader = compiled(GL_FRAGMENT_SHADER, source.c_str());
+    made.program = glCreateProgram();
+    glAttachShader(made.program, context.vertexShader);
+    glAttachShader(made.program, made.fragmentShader);
+    glBindAttribLocation(made.program, kEye, "eye");
+    glBindAttribLocation(made.program, kColour, "colour");
+    glBindAttribLocation(made.program, kTexturePoint, "texturePoint");
+    glLinkProgram(made.program);
+    made.projectionAt = glGetUniformLocation(made.program, "projection");
+    made.planesAt = glGetUniformLocation(made.program, "planes");
+    return made;
 }
 
 void setCapability(GLenum capability, bool on, bool &sent)
@@ -254,12 +288,29 @@ void sendState()
         glDepthFunc(settings.depthLessOrEqual ? GL_LEQUAL : GL_LESS);
     }
 
-    const bool first = !sent.uniformsSent;
-    sent.uniformsSent = true;
+    // The way of drawing, and its program in use.
+    int way = 0;
+    for (int plane = 0; plane < 3; ++plane)
+        if (settings.on[static_cast<int>(Feature::ClipPlane0) + plane])
+            way |= kClipped;
+    if (isOn(Feature::Texturing) && settings.bound != 0) {
+        const TextureKind &kind = context.textures[settings.bound];
+        way |= settings.replaces ? kReplace : kModulate;
+        if (kind.mask)
+            way |= kMask;
+        if (kind.ownAlpha)
+            way |= kOwnAlpha;
+    }
+    Program &program = programFor(way);
+    if (way != sent.way) {
+        sent.way = way;
+        glUseProgram(program.program);
+    }
+
     const Matrix &projection = context.projection.back();
-    if (first || std::memcmp(&projection, &sent.projection, sizeof projection) != 0) {
-        sent.projection = projection;
-        glUniformMatrix4fv(context.projectionAt, 1, GL_FALSE, projection.m);
+    if (!program.sent || std::memcmp(&projection, &program.projection, sizeof projection) != 0) {
+        program.projection = projection;
+        glUniformMatrix4fv(program.projectionAt, 1, GL_FALSE, projection.m);
     }
     // A plane switched off keeps everything: 0·x + 0·y + 0·z + 1 ≥ 0.
     float planes[3][4];
@@ -268,26 +319,12 @@ void sendState()
         for (int i = 0; i < 4; ++i)
             planes[plane][i] = planeOn ? settings.planes[plane][i] : (i == 3 ? 1.0f : 0.0f);
     }
-    if (first || std::memcmp(planes, sent.planes, sizeof planes) != 0) {
-        std::memcpy(sent.planes, planes, sizeof planes);
-        glUniform4fv(context.planesAt, 3, &planes[0][0]);
+    if ((way & kClipped) &&
+        (!program.sent || std::memcmp(planes, program.planes, sizeof planes) != 0)) {
+        std::memcpy(program.planes, planes, sizeof planes);
+        glUniform4fv(program.planesAt, 3, &planes[0][0]);
     }
-    float texturing = 0.0f, mask = 0.0f, ownAlpha = 0.0f;
-    if (isOn(Feature::Texturing) && settings.bound != 0) {
-        const TextureKind &kind = context.textures[settings.bound];
-        texturing = settings.replaces ? 2.0f : 1.0f;
-        mask = kind.mask ? 1.0f : 0.0f;
-        ownAlpha = kind.ownAlpha ? 1.0f : 0.0f;
-    }
-    const auto sendFloat = [first](GLint location, float value, float &last) {
-        if (first || value != last) {
-            last = value;
-            glUniform1f(location, value);
-        }
-    };
-    sendFloat(context.texturingAt, texturing, sent.texturing);
-    sendFloat(context.maskAt, mask, sent.mask);
-    sendFloat(context.ownAlphaAt, ownAlpha, sent.ownAlpha);
+    program.sent = true;
 }
 
 // Draws what has gathered, with the state as it stands: called before anything changes what
@@ -416,9 +453,13 @@ void releaseContext()
             glDeleteTextures(1, &texture.first);
         glDeleteBuffers(1, &context.buffer);
         glUseProgram(0);
-        glDeleteProgram(context.program);
+        for (const Program &program : context.programs) {
+            if (!program.program)
+                continue;
+            glDeleteProgram(program.program);
+            glDeleteShader(program.fragmentShader);
+        }
         glDeleteShader(context.vertexShader);
-        glDeleteShader(context.fragmentShader);
         for (GLuint attribute : {kEye, kColour, kTexturePoint})
             glDisableVertexAttribArray(attribute);
         for (GLenum capability : {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_SCISSOR_TEST})

@@ -117,15 +117,15 @@ void CloudsScene::update()
         layers[i].update(*this);
 }
 
-// Layer 1 over layer 0: at the same depth, it passes the stage's GL_LEQUAL depth test.
+// Layer 1 over layer 0: at the same depth, it passes the stage's less-or-equal depth test.
 void CloudsScene::draw()
 {
     for (int i = 0; i < kLayerCount; ++i)
         layers[i].draw(*this);
 }
 
-// The texture environment stays the loader's GL_MODULATE: each layer shows its tint, its
-// alpha multiplied by the cloud image.
+// The texture environment stays the loader's: the texture modulates, so each layer shows its
+// tint, its alpha multiplied by the cloud image.
 void CloudsScene::beginDraw()
 {
     draw::enable(draw::Feature::Blending);

@@ -356,11 +356,12 @@ class Rebuilds(WebCase):
              if button.text == "No").click()
         browser.wait_for_frames(10)
 
-        # A window's context holds the textures of the scene, the glow and the light way, and
-        # the drawing layer's one buffer, one program and its two shaders; after each round
-        # trip, exactly those of the window that is up.
-        window_holds = {"Texture": 3, "Buffer": 1, "Program": 1, "Shader": 2}
-        self.assertEqual(browser.run("return window.live"), window_holds)
+        # A window's context holds the textures of the scene, the glow and the light way, the
+        # drawing layer's one buffer, and a program for each way of drawing it has drawn with;
+        # after each round trip, exactly what the first window held: the window that is up.
+        window_holds = browser.run("return window.live")
+        self.assertEqual((window_holds["Texture"], window_holds["Buffer"]), (3, 1))
+        self.assertGreater(window_holds["Program"], 0)
         for trip in range(3):
             for _ in range(2):
                 browser.keys(Keys.F1)
