@@ -132,7 +132,7 @@ void filterLinear();
 // Smaller than a texel: between the two nearest levels; larger: linear. As floats.
 void filterMipmapped();
 void shrinkFilter(Filter filter);  // how the bound texture is read when drawn smaller
-enum class Wrap { Clamp, Repeat };
+enum class Wrap { Clamp, ClampToEdge, Repeat };  // Clamp reads the border at the edge
 void wrap(Wrap how);  // both directions
 // Whether each new level-0 image of the bound texture makes its smaller levels.
 void generateMipmaps(bool on);

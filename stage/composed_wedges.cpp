@@ -190,10 +190,7 @@ void Kaleidoscope::drawSourceBox(const MirrorLayout &layout, int left, int right
     draw::popState();
 
     // The corner is clean again, as the frame's clear left it; the rest was not drawn on.
-    draw::scissor(0, 0, sourceWidth, sourceHeight);
-    draw::enable(draw::Feature::Scissor);
-    draw::clear(draw::Clear::ColourAndDepth);
-    draw::disable(draw::Feature::Scissor);
+    clearCorner(sourceWidth, sourceHeight);
     draw::viewport(0, 0, width, height);
 }
 

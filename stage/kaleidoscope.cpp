@@ -129,10 +129,17 @@ void Kaleidoscope::renderFrame(std::uint32_t flags)
     const MirrorLayout &layoutInUse = transitionStep();
     // The light way needs the clean back buffer of a full clear for its corner.
     composing = lightWay && fullClear && drawComposedSource(layoutInUse);
-    if (glowInUse())
+    // The light way sums the glow's layers small before the picture and lays the sum over it
+    // once; the exact way lays every layer over the picture.
+    bool glowSummed = false;
+    if (glowInUse()) {
         captureGlowSource(layoutInUse);  // before the picture: it clears the buffer again
+        glowSummed = composing && sumGlowLayers(kGlowLayers, kGlowStep);
+    }
     drawMirrored(layoutInUse);
-    if (glowInUse())
+    if (glowSummed)
+        drawSummedGlow();
+    else if (glowInUse())
         drawGlow(kGlowLayers, kGlowStep);
     composing = false;
     draw::flush();

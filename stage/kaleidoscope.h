@@ -63,9 +63,10 @@ struct StageCarry {
 //   the light way's source and
 //   composition (composed_wedges.cpp)     set what they need on the attribute stack and give
 //                                         back exactly what they found, the scene's state
-//   the glow (captureGlowSource,          the capture gives back the frame's viewport; the
-//   drawGlow)                             overlay leaves the depth test on, blending and
-//                                         texturing off, no texture bound, the matrices it found
+//   the glow (captureGlowSource,          the capture (and the light way's sum of the layers)
+//   sumGlowLayers, drawGlow,              gives back the frame's viewport; the overlay leaves
+//   drawSummedGlow)                       the depth test on, blending and texturing off, no
+//                                         texture bound, the matrices it found
 // What a whole frame leaves is held in tests/gl/frame_state_test.cpp.
 class Kaleidoscope {
 public:
@@ -128,6 +129,12 @@ public:
     void initGlow();
     void captureGlowSource(const MirrorLayout &layout);
     void drawGlow(int layerCount, float step);
+    // The light way's glow: the layers drawGlow lays over the frame, summed once, small, in a
+    // corner of the buffer and kept in a texture; false, having drawn nothing, where the frame
+    // is smaller than the square they are summed in. drawSummedGlow lays the sum over the
+    // frame, stretched as each layer is.
+    bool sumGlowLayers(int layerCount, float step);
+    void drawSummedGlow();
     void beginOrtho2D();
     void endOrtho2D();
 
@@ -178,7 +185,12 @@ private:
     // Both glow extensions were found in the stage's context, and the glow texture was made.
     // The glow uses neither extension; they only gate it.
     bool glowSupported = false;
-    unsigned int glowTexture = 0;  // 128 × 128; goes with its context
+    unsigned int glowTexture = 0;     // 128 × 128; goes with its context
+    unsigned int glowSumTexture = 0;  // the light way's; made on first use, goes with its context
+
+    // The glow overlay's state, around its layers (glow.cpp).
+    void beginGlowOverlay(unsigned int texture);
+    void endGlowOverlay();
 
     float glideProgress() const;
     float glideAngle(float progress) const;
@@ -186,6 +198,7 @@ private:
     void drawSourceBox(const MirrorLayout &layout, int left, int right, int bottom, int top,
                        bool turned);
     void setViewportAndProjection();
+    void clearCorner(int width, int height);
     // This frame captures and lays over the glow: the scene wants it, the driver allows it,
     // and the user has not switched it off.
     bool glowInUse();

@@ -203,7 +203,9 @@ void shrinkFilter(Filter filter)
 
 void wrap(Wrap how)
 {
-    const GLint mode = how == Wrap::Clamp ? GL_CLAMP : GL_REPEAT;
+    const GLint mode = how == Wrap::Clamp         ? GL_CLAMP
+                       : how == Wrap::ClampToEdge ? GL_CLAMP_TO_EDGE
+                                                  : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
 }

@@ -799,8 +799,8 @@ void wrap(Wrap how)
 {
     settle();
     makeReady();
-    // OpenGL 1.1's clamp reads the border's colour at the edge; the textures here have none.
-    const GLint mode = how == Wrap::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    // OpenGL 1.1's clamp reads the border's colour at the edge; WebGL has no border.
+    const GLint mode = how == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
 }
