@@ -66,19 +66,40 @@ int powerOfTwoAtLeast(int size)
 
 } // namespace
 
-bool Kaleidoscope::drawComposedSource(const MirrorLayout &layout)
+bool Kaleidoscope::placeComposedSource(const MirrorLayout &layout)
 {
     // Mirroring off draws one unclipped copy, and a scene that does not clip its wedges draws
     // them overlapping: neither has a wedge to compose from.
     if (!mirroringActive || !scene->clipsWedges())
         return false;
+    return placeSource(layout, 1.0f, Turn::Either, composeSource);
+}
+
+void Kaleidoscope::drawComposedSource(const MirrorLayout &layout, bool withGlow)
+{
+    drawSourceScene(layout, composeSource);
+    if (withGlow)
+        laySummedGlowOverSource();
+    keepSource(composeSource, draw::Texels::Rgb);
+    // Where the wedge images leave a sliver of the frame uncovered, the corner is made clean
+    // again, as the frame's clear left it; elsewhere they cover it whole.
+    if (!closesCircle(layout))
+        clearCorner(composeSource.box.width(), composeSource.box.height());
+    draw::viewport(0, 0, width, height);
+}
+
+bool Kaleidoscope::placeSource(const MirrorLayout &layout, float scale, Turn turn,
+                               ComposeSource &source) const
+{
+    // The frame as the source sees it: scale × its pixels on each side, square as the
+    // frame's are.
+    const float halfWidth = 0.5f * scale * static_cast<float>(width);
+    const float halfHeight = 0.5f * scale * static_cast<float>(height);
 
     // The first wedge as a triangle from the centre, its far edge (a chord) everywhere beyond
     // the frame's farthest corner and the margin: the centre, the end of the downward edge and
     // the end of the far edge, in pixels from the frame's centre.
     const float angle = layout.wedgeAngle * kDegreesToRadians;
-    const float halfWidth = 0.5f * static_cast<float>(width);
-    const float halfHeight = 0.5f * static_cast<float>(height);
     const float halfDiagonal = std::sqrt(halfWidth * halfWidth + halfHeight * halfHeight);
     const float reach = (halfDiagonal + static_cast<float>(kSeamMargin)) / cosine(0.5f * angle);
     const float wedge[3][2] = {
@@ -86,17 +107,19 @@ bool Kaleidoscope::drawComposedSource(const MirrorLayout &layout)
 
     // Drawn as it stands the wedge is as tall as its reach, which a frame much wider than high
     // does not have; turned a quarter left it lies along the frame's width instead. (Turning
-    // the scene about the view axis turns its picture alike.) A frame that has room for
-    // neither is drawn the exact way.
+    // the scene about the view axis turns its picture alike.) A source that has room for
+    // neither in the buffer is not drawn.
     for (const bool turned : {false, true}) {
+        if ((turn == Turn::Upright && turned) || (turn == Turn::Turned && !turned))
+            continue;
         float corners[3][2];
         for (int i = 0; i < 3; ++i) {
             corners[i][0] = turned ? -wedge[i][1] : wedge[i][0];
             corners[i][1] = turned ? wedge[i][0] : wedge[i][1];
         }
-        // The box around them and the margins, on the frame's own pixel grid: its edges are
-        // the frame's pixel columns and rows left … top, counted from the frame's lower-left
-        // corner, and may lie beyond the frame.
+        // The box around them and the margins, on the source's pixel grid (the frame's own at
+        // full scale): its edges are pixel columns and rows counted from the lower-left
+        // corner of the scaled frame, and may lie beyond it.
         float low[2] = {0.0f, 0.0f}, high[2] = {0.0f, 0.0f};
         for (const auto &corner : corners) {
             for (int axis = 0; axis < 2; ++axis) {
@@ -105,45 +128,48 @@ bool Kaleidoscope::drawComposedSource(const MirrorLayout &layout)
             }
         }
         const float margin = static_cast<float>(kSeamMargin);
-        const int left = static_cast<int>(std::floor(halfWidth + low[0] - margin));
-        const int right = static_cast<int>(std::ceil(halfWidth + high[0] + margin));
-        const int bottom = static_cast<int>(std::floor(halfHeight + low[1] - margin));
-        const int top = static_cast<int>(std::ceil(halfHeight + high[1] + margin));
-        if (right - left > width || top - bottom > height)
+        const Box box{static_cast<int>(std::floor(halfWidth + low[0] - margin)),
+                      static_cast<int>(std::ceil(halfWidth + high[0] + margin)),
+                      static_cast<int>(std::floor(halfHeight + low[1] - margin)),
+                      static_cast<int>(std::ceil(halfHeight + high[1] + margin))};
+        if (box.width() > width || box.height() > height)
             continue;
-        drawSourceBox(layout, left, right, bottom, top, turned);
+        source.scale = scale;
+        source.box = box;
+        source.turned = turned;
         // Where the triangle's corners lie in the box, which is the buffer's lower-left corner.
         for (int i = 0; i < 3; ++i) {
-            composeSource.corners[i][0] = halfWidth - static_cast<float>(left) + corners[i][0];
-            composeSource.corners[i][1] = halfHeight - static_cast<float>(bottom) + corners[i][1];
+            source.corners[i][0] = halfWidth - static_cast<float>(box.left) + corners[i][0];
+            source.corners[i][1] = halfHeight - static_cast<float>(box.bottom) + corners[i][1];
         }
-        composeSource.reach = reach;
+        source.reach = reach / scale;
         return true;
     }
     return false;
 }
 
 // The scene in the layout's first wedge, turned a quarter left or not, through a frustum cut
-// from the frame's own down to the box (pixel columns left … right, rows bottom … top of the
-// frame's grid), into the buffer's lower-left corner; copied into the texture, and the corner
-// cleared again.
-void Kaleidoscope::drawSourceBox(const MirrorLayout &layout, int left, int right, int bottom,
-                                 int top, bool turned)
+// from the frame's own down to the source's box, into the buffer's lower-left corner. The
+// viewport is left on the box.
+void Kaleidoscope::drawSourceScene(const MirrorLayout &layout, const ComposeSource &source)
 {
-    const int sourceWidth = right - left, sourceHeight = top - bottom;
+    const Box &box = source.box;
     // The frame's projection spans 2 units of the near plane (at 1) over its height in
-    // pixels, and so does this one.
-    const double unitsPerPixel = 2.0 / std::max(height, 1);
-    draw::viewport(0, 0, sourceWidth, sourceHeight);
+    // pixels, and so does this one over the scaled height.
+    const double scaledWidth = static_cast<double>(source.scale) * width;
+    const double scaledHeight = static_cast<double>(source.scale) * height;
+    const double unitsPerPixel = 2.0 / std::max(scaledHeight, 1.0);
+    draw::viewport(0, 0, box.width(), box.height());
     draw::useMatrices(draw::Matrices::Projection);
     draw::pushMatrix();
     draw::loadIdentity();
-    draw::frustum((left - 0.5 * width) * unitsPerPixel, (right - 0.5 * width) * unitsPerPixel,
-              (bottom - 0.5 * height) * unitsPerPixel, (top - 0.5 * height) * unitsPerPixel, 1.0,
-              20.0);
+    draw::frustum((box.left - 0.5 * scaledWidth) * unitsPerPixel,
+                  (box.right - 0.5 * scaledWidth) * unitsPerPixel,
+                  (box.bottom - 0.5 * scaledHeight) * unitsPerPixel,
+                  (box.top - 0.5 * scaledHeight) * unitsPerPixel, 1.0, 20.0);
     draw::useMatrices(draw::Matrices::Modelview);
     draw::pushMatrix();
-    if (turned) {
+    if (source.turned) {
         // A quarter turn left about the view axis, exactly: x takes −y, y takes x.
         const float quarterTurn[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         draw::multiply(quarterTurn);
@@ -168,36 +194,48 @@ void Kaleidoscope::drawSourceBox(const MirrorLayout &layout, int left, int right
     draw::useMatrices(draw::Matrices::Projection);
     draw::popMatrix();
     draw::useMatrices(draw::Matrices::Modelview);
+}
 
+// The box in the buffer's corner copied into the source's texture, made or grown to the
+// powers of two that hold it.
+void Kaleidoscope::keepSource(ComposeSource &source, draw::Texels texels)
+{
     draw::pushState(draw::Saved::Texture);
-    if (!composeTexture)
-        composeTexture = draw::makeTexture();
-    draw::bindTexture(composeTexture);
-    const int textureWidth = powerOfTwoAtLeast(sourceWidth);
-    const int textureHeight = powerOfTwoAtLeast(sourceHeight);
-    if (textureWidth != composeTextureWidth || textureHeight != composeTextureHeight) {
-        draw::textureImage(draw::Texels::Rgb, textureWidth, textureHeight, draw::Texels::Rgb,
-                           nullptr);
+    if (!source.texture)
+        source.texture = draw::makeTexture();
+    draw::bindTexture(source.texture);
+    const int textureWidth = powerOfTwoAtLeast(source.box.width());
+    const int textureHeight = powerOfTwoAtLeast(source.box.height());
+    if (textureWidth != source.textureWidth || textureHeight != source.textureHeight) {
+        draw::textureImage(texels, textureWidth, textureHeight, texels, nullptr);
         draw::filterLinear();
         draw::wrap(draw::Wrap::Clamp);
-        composeTextureWidth = textureWidth;
-        composeTextureHeight = textureHeight;
+        source.textureWidth = textureWidth;
+        source.textureHeight = textureHeight;
     }
-    // The glow's capture shrinks the frame to its small square: it reads the averages of the
-    // texture's smaller levels, as the exact way's small drawing reads the scene's mipmaps.
-    draw::generateMipmaps(glowInUse());
-    draw::copyFrameIntoTexture(0, 0, 0, 0, sourceWidth, sourceHeight);
+    draw::copyFrameIntoTexture(0, 0, 0, 0, source.box.width(), source.box.height());
     draw::popState();
+}
 
-    // The corner is clean again, as the frame's clear left it; the rest was not drawn on.
-    clearCorner(sourceWidth, sourceHeight);
-    draw::viewport(0, 0, width, height);
+bool Kaleidoscope::isStageLayout(const MirrorLayout &layout) const
+{
+    return &layout >= layouts && &layout < layouts + kLayoutCount;
+}
+
+// Whether the wedge images cover the whole circle: the stage's layouts do, and so does an
+// in-between one whose images reach round, overlapping; one that falls short leaves a sliver.
+bool Kaleidoscope::closesCircle(const MirrorLayout &layout) const
+{
+    if (isStageLayout(layout))
+        return true;
+    const int images = layout.wedgeCount + layout.wedgeCount % 2;  // a pass draws two
+    return static_cast<float>(images) * layout.wedgeAngle >= 360.0f;
 }
 
 // Every wedge image the exact way draws, in its order (later triangles cover earlier ones
-// where a glide makes wedges overlap), as a triangle of the first wedge's texture. Whatever
-// the viewport is: the glow's capture composes into its small square too.
-void Kaleidoscope::composeWedges(const MirrorLayout &layout, bool shrunk)
+// where a glide makes wedges overlap), as a triangle of the source's texture. Whatever the
+// viewport is: the glow's capture composes into its small square too.
+void Kaleidoscope::composeWedges(const MirrorLayout &layout, const ComposeSource &source)
 {
     draw::pushState(draw::Saved::SwitchesAndTexture);
     draw::disable(draw::Feature::DepthTest);
@@ -210,10 +248,8 @@ void Kaleidoscope::composeWedges(const MirrorLayout &layout, bool shrunk)
     draw::disable(draw::Feature::ClipPlane1);
     draw::disable(draw::Feature::ClipPlane2);
     draw::enable(draw::Feature::Texturing);
-    draw::bindTexture(composeTexture);
+    draw::bindTexture(source.texture);
     draw::textureReplaces();
-    if (shrunk)
-        draw::shrinkFilter(draw::Filter::LinearMipmapLinear);
 
     // Pixels about the frame's centre.
     draw::useMatrices(draw::Matrices::Projection);
@@ -227,13 +263,13 @@ void Kaleidoscope::composeWedges(const MirrorLayout &layout, bool shrunk)
 
     // The first wedge's triangle in the texture: the centre, the downward edge, the far edge.
     const float angle = layout.wedgeAngle * kDegreesToRadians;
-    const float reach = composeSource.reach;
-    const float toU = 1.0f / static_cast<float>(composeTextureWidth);
-    const float toV = 1.0f / static_cast<float>(composeTextureHeight);
-    float source[3][2];
+    const float reach = source.reach;
+    const float toU = 1.0f / static_cast<float>(source.textureWidth);
+    const float toV = 1.0f / static_cast<float>(source.textureHeight);
+    float texturePoints[3][2];
     for (int i = 0; i < 3; ++i) {
-        source[i][0] = composeSource.corners[i][0] * toU;
-        source[i][1] = composeSource.corners[i][1] * toV;
+        texturePoints[i][0] = source.corners[i][0] * toU;
+        texturePoints[i][1] = source.corners[i][1] * toV;
     }
 
     // The far ends of the wedge edges on the frame, ray k at 270° + k wedge angles, for
@@ -247,8 +283,7 @@ void Kaleidoscope::composeWedges(const MirrorLayout &layout, bool shrunk)
         const float turn = static_cast<float>(k) * angle;
         rays[static_cast<std::size_t>(k + 1)] = {reach * sine(turn), -reach * cosine(turn)};
     }
-    const bool wholeWedges = &layout >= layouts && &layout < layouts + kLayoutCount;
-    if (wholeWedges) {
+    if (isStageLayout(layout)) {
         rays.front() = rays[static_cast<std::size_t>(count)];
         rays.back() = rays[1];
     }
@@ -265,14 +300,12 @@ void Kaleidoscope::composeWedges(const MirrorLayout &layout, bool shrunk)
         const auto &next = rays[static_cast<std::size_t>(i + 2)];
         const auto &previous = rays[static_cast<std::size_t>(i)];
         for (const auto &outer : {next, previous}) {
-            corner(source[0], 0.0f, 0.0f);
-            corner(source[1], ray[0], ray[1]);
-            corner(source[2], outer[0], outer[1]);
+            corner(texturePoints[0], 0.0f, 0.0f);
+            corner(texturePoints[1], ray[0], ray[1]);
+            corner(texturePoints[2], outer[0], outer[1]);
         }
     }
     draw::end();
-    if (shrunk)
-        draw::shrinkFilter(draw::Filter::Linear);
 
     draw::useMatrices(draw::Matrices::Projection);
     draw::popMatrix();

@@ -1,12 +1,15 @@
 // The glow: a soft, zooming halo of the frame's own light. The mirrored scene is drawn small
 // into a corner, copied into a luminance texture and wiped; after the frame is drawn, the
-// texture is laid over it twelve times, additively, each layer larger and fainter.
+// texture is laid over it twelve times, additively, each layer larger and fainter. The light
+// way sums the layers once, small, over one wedge, and its wedge images carry the sum.
 #include "kaleidoscope.h"
 
 #include "stage/scene.h"
 
 #include "draw/draw.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,9 +20,6 @@ const char *extensionOverride = nullptr;
 constexpr int kGlowSize = 128;                          // pixels, source square and texture
 constexpr float kOverlayWidth = 640, kOverlayHeight = 480;  // the overlay's virtual screen
 constexpr float kFirstLayerAlpha = 0.075f;
-// The side of the square the light way sums the layers in, in pixels: the capture's, which
-// has no finer detail to magnify.
-constexpr int kGlowSumSize = 128;
 
 } // namespace
 
@@ -61,9 +61,18 @@ void Kaleidoscope::initGlow()
 // square alone, as nothing else was drawn on.
 void Kaleidoscope::captureGlowSource(const MirrorLayout &layout)
 {
+    // The light way composes the square from a source of its own, drawn at the square's scale,
+    // as the exact way draws the scene small.
+    const bool composedSmall =
+        composing && placeSource(layout, glowSourceScale(), Turn::Either, glowSource);
+    if (composedSmall) {
+        drawSourceScene(layout, glowSource);
+        keepSource(glowSource, draw::Texels::Luminance);
+        clearCorner(glowSource.box.width(), glowSource.box.height());
+    }
     draw::viewport(0, 0, kGlowSize, kGlowSize);
-    if (composing)
-        composeWedges(layout, true);
+    if (composedSmall)
+        composeWedges(layout, glowSource);
     else
         drawMirrored(layout);
     draw::bindTexture(glowTexture);
@@ -74,6 +83,16 @@ void Kaleidoscope::captureGlowSource(const MirrorLayout &layout)
     else
         draw::clear(draw::Clear::ColourAndDepth);
     draw::viewport(0, 0, width, height);
+}
+
+// The scale of the light way's small sources. The capture squeezes the frame's width and its
+// height alike into 128 pixels, so its pixels are wider than high in a wide frame; a source's
+// must be square, and come closest to the capture's detail at the mean of its two scales.
+float Kaleidoscope::glowSourceScale() const
+{
+    const float area =
+        static_cast<float>(std::max(width, 1)) * static_cast<float>(std::max(height, 1));
+    return static_cast<float>(kGlowSize) / std::sqrt(area);
 }
 
 // The lower-left width × height pixels as the frame's clear left them.
@@ -130,6 +149,15 @@ void Kaleidoscope::beginGlowOverlay(unsigned int texture)
     beginOrtho2D();
 }
 
+// The viewport's own pixels, y up, in place of the overlay's screen that beginGlowOverlay set.
+void Kaleidoscope::beginFlatPixels(int width, int height)
+{
+    draw::useMatrices(draw::Matrices::Projection);
+    draw::loadIdentity();
+    draw::ortho(0.0, width, 0.0, height, -1.0, 1.0);
+    draw::useMatrices(draw::Matrices::Modelview);
+}
+
 // What the overlay leaves: the depth test on, blending and texturing off, no texture.
 void Kaleidoscope::endGlowOverlay()
 {
@@ -140,48 +168,89 @@ void Kaleidoscope::endGlowOverlay()
     draw::bindTexture(0);
 }
 
-// The layers cover the whole viewport whatever its size, so drawn into a small square they
-// are the frame's overlay at that square's resolution: the sum of twelve magnified copies of
-// one 128 × 128 picture, which needs no more texels than the picture has. Summed there, as the
-// frame's overlay would sum them, copied into a texture and wiped.
-bool Kaleidoscope::sumGlowLayers(int layerCount, float step)
+// Each layer zooms into the frame about its centre, which is the apex of every wedge, so over
+// the first wedge a layer is that wedge's own picture zoomed about its apex, and the sum of
+// the layers has the kaleidoscope's symmetry: summed over the first wedge it can ride on the
+// light way's source into every wedge image. Summed at the capture's scale, from a source
+// drawn at that scale (luminance, as the capture keeps), and kept in a texture; the corner is
+// wiped after each step. Where the wedge images leave a sliver of the frame uncovered (some
+// frames of a glide) the sum would miss it, and the frame takes the layers as they are.
+bool Kaleidoscope::sumGlowLayersOverWedge(const MirrorLayout &layout, int layerCount, float step)
 {
-    if (width < kGlowSumSize || height < kGlowSumSize)
+    if (!closesCircle(layout))
         return false;
-    if (!glowSumTexture) {
-        glowSumTexture = draw::makeTexture();
-        draw::bindTexture(glowSumTexture);
-        draw::textureImage(draw::Texels::Rgb, kGlowSumSize, kGlowSumSize, draw::Texels::Rgb,
-                           nullptr);
-        draw::filterLinear();
-        draw::wrap(draw::Wrap::ClampToEdge);
+    const Turn turn = composeSource.turned ? Turn::Turned : Turn::Upright;
+    if (!placeSource(layout, glowSourceScale(), turn, glowSource))
+        return false;
+    drawSourceScene(layout, glowSource);
+    keepSource(glowSource, draw::Texels::Luminance);
+    const int boxWidth = glowSource.box.width(), boxHeight = glowSource.box.height();
+    clearCorner(boxWidth, boxHeight);
+
+    beginGlowOverlay(glowSource.texture);
+    beginFlatPixels(boxWidth, boxHeight);
+    // The apex in the texture; a box corner at p takes the texture at apex + zoom · (p − apex).
+    const float toU = 1.0f / static_cast<float>(glowSource.textureWidth);
+    const float toV = 1.0f / static_cast<float>(glowSource.textureHeight);
+    const float apexX = glowSource.corners[0][0], apexY = glowSource.corners[0][1];
+    const float boxCorners[4][2] = {{0.0f, 0.0f},
+                                    {static_cast<float>(boxWidth), 0.0f},
+                                    {static_cast<float>(boxWidth), static_cast<float>(boxHeight)},
+                                    {0.0f, static_cast<float>(boxHeight)}};
+    // As the layers over the frame: both values accumulate in single precision.
+    float inset = 0.0f;
+    float alpha = kFirstLayerAlpha;
+    const float decrement = layerCount > 0 ? kFirstLayerAlpha / static_cast<float>(layerCount) : 0.0f;
+    draw::begin(draw::Shape::Quads);
+    for (int layer = 0; layer < layerCount; ++layer) {
+        draw::colour(1.0f, 1.0f, 1.0f, alpha);
+        // The layer shows [inset, 1 − inset] of the frame across it: a zoom of 1 − 2 · inset.
+        const float zoom = 1.0f - 2.0f * inset;
+        for (const auto &p : boxCorners) {
+            draw::texturePoint((apexX + zoom * (p[0] - apexX)) * toU,
+                               (apexY + zoom * (p[1] - apexY)) * toV);
+            draw::corner(p[0], p[1]);
+        }
+        inset += step;
+        alpha -= decrement;
     }
-    draw::viewport(0, 0, kGlowSumSize, kGlowSumSize);
-    drawGlow(layerCount, step);
-    draw::bindTexture(glowSumTexture);
-    draw::copyFrameIntoTexture(0, 0, 0, 0, kGlowSumSize, kGlowSumSize);
-    draw::bindTexture(0);
-    clearCorner(kGlowSumSize, kGlowSumSize);
+    draw::end();
+    endGlowOverlay();
+
+    glowSum.scale = glowSource.scale;
+    glowSum.box = glowSource.box;
+    glowSum.turned = glowSource.turned;
+    std::memcpy(glowSum.corners, glowSource.corners, sizeof glowSum.corners);
+    glowSum.reach = glowSource.reach;
+    keepSource(glowSum, draw::Texels::Luminance);
+    clearCorner(boxWidth, boxHeight);
     draw::viewport(0, 0, width, height);
     return true;
 }
 
-// The sum, stretched over the frame as each layer is, added once.
-void Kaleidoscope::drawSummedGlow()
+// The sum over the frame's source in its box (the viewport), added once: the source's pixel
+// p takes the sum at its own point of the wedge, apex + scale · (p − apex) in the sum's box.
+void Kaleidoscope::laySummedGlowOverSource()
 {
-    beginGlowOverlay(glowSumTexture);
+    const int boxWidth = composeSource.box.width(), boxHeight = composeSource.box.height();
+    beginGlowOverlay(glowSum.texture);
+    beginFlatPixels(boxWidth, boxHeight);
+    const float scale = glowSum.scale / composeSource.scale;
+    const float toU = 1.0f / static_cast<float>(glowSum.textureWidth);
+    const float toV = 1.0f / static_cast<float>(glowSum.textureHeight);
+    const float apexX = composeSource.corners[0][0], apexY = composeSource.corners[0][1];
+    const float sumApexX = glowSum.corners[0][0], sumApexY = glowSum.corners[0][1];
+    const float boxCorners[4][2] = {{0.0f, 0.0f},
+                                    {static_cast<float>(boxWidth), 0.0f},
+                                    {static_cast<float>(boxWidth), static_cast<float>(boxHeight)},
+                                    {0.0f, static_cast<float>(boxHeight)}};
     draw::colour(1.0f, 1.0f, 1.0f, 1.0f);
     draw::begin(draw::Shape::Quads);
-    // Overlay y points down; the sum's row 0 is the bottom of the frame. Counter-clockwise on
-    // screen, as the layers are.
-    draw::texturePoint(0.0f, 1.0f);
-    draw::corner(0.0f, 0.0f);
-    draw::texturePoint(0.0f, 0.0f);
-    draw::corner(0.0f, kOverlayHeight);
-    draw::texturePoint(1.0f, 0.0f);
-    draw::corner(kOverlayWidth, kOverlayHeight);
-    draw::texturePoint(1.0f, 1.0f);
-    draw::corner(kOverlayWidth, 0.0f);
+    for (const auto &p : boxCorners) {
+        draw::texturePoint((sumApexX + scale * (p[0] - apexX)) * toU,
+                           (sumApexY + scale * (p[1] - apexY)) * toV);
+        draw::corner(p[0], p[1]);
+    }
     draw::end();
     endGlowOverlay();
 }

@@ -127,19 +127,19 @@ void Kaleidoscope::renderFrame(std::uint32_t flags)
 
     advance();
     const MirrorLayout &layoutInUse = transitionStep();
-    // The light way needs the clean back buffer of a full clear for its corner.
-    composing = lightWay && fullClear && drawComposedSource(layoutInUse);
-    // The light way sums the glow's layers small before the picture and lays the sum over it
-    // once; the exact way lays every layer over the picture.
-    bool glowSummed = false;
-    if (glowInUse()) {
+    const bool glow = glowInUse();
+    // The light way needs the clean back buffer of a full clear for its corner. Its glow is
+    // summed small over the first wedge and rides on the source into every wedge image; the
+    // exact way lays every layer over the picture.
+    composing = lightWay && fullClear && placeComposedSource(layoutInUse);
+    const bool glowOnSource =
+        composing && glow && sumGlowLayersOverWedge(layoutInUse, kGlowLayers, kGlowStep);
+    if (composing)
+        drawComposedSource(layoutInUse, glowOnSource);
+    if (glow && !glowOnSource)
         captureGlowSource(layoutInUse);  // before the picture: it clears the buffer again
-        glowSummed = composing && sumGlowLayers(kGlowLayers, kGlowStep);
-    }
     drawMirrored(layoutInUse);
-    if (glowSummed)
-        drawSummedGlow();
-    else if (glowInUse())
+    if (glow && !glowOnSource)
         drawGlow(kGlowLayers, kGlowStep);
     composing = false;
     draw::flush();

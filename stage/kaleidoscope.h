@@ -14,6 +14,9 @@
 #include <vector>
 
 class Scene;
+namespace draw {
+enum class Texels;
+}
 
 constexpr int kLayoutCount = 7;
 // renderFrame's flags: bit 16 asks for mirroring; every other bit is ignored.
@@ -101,12 +104,12 @@ public:
     void drawMirrored(const MirrorLayout &layout);
 
     // The light way (composed_wedges.cpp): the scene drawn once, into the first wedge, in a
-    // corner of the back buffer, and copied into a texture; false, having drawn nothing, where
+    // corner of the back buffer, and copied into a texture. placeComposedSource is false where
     // this frame cannot be composed (mirroring off, a scene that does not clip its wedges, a
-    // frame too far from square). composeWedges then draws every wedge image from it.
-    bool drawComposedSource(const MirrorLayout &layout);
-    // shrunk: into a viewport much smaller than the frame (the glow's capture).
-    void composeWedges(const MirrorLayout &layout, bool shrunk = false);
+    // frame too far from square); drawComposedSource then draws the source, with the glow's
+    // summed layers laid over it if asked, and drawMirrored composes every wedge image from it.
+    bool placeComposedSource(const MirrorLayout &layout);
+    void drawComposedSource(const MirrorLayout &layout, bool withGlow);
 
     // Layout choice (transitions.cpp). index is 0 … 6; with animate the wedge angle glides
     // from the angle on screen to the new one over two seconds.
@@ -129,12 +132,11 @@ public:
     void initGlow();
     void captureGlowSource(const MirrorLayout &layout);
     void drawGlow(int layerCount, float step);
-    // The light way's glow: the layers drawGlow lays over the frame, summed once, small, in a
-    // corner of the buffer and kept in a texture; false, having drawn nothing, where the frame
-    // is smaller than the square they are summed in. drawSummedGlow lays the sum over the
-    // frame, stretched as each layer is.
-    bool sumGlowLayers(int layerCount, float step);
-    void drawSummedGlow();
+    // The light way's glow: the layers drawGlow lays over the frame, summed once over the
+    // first wedge alone, small, and kept in a texture, for drawComposedSource to lay over the
+    // source; false, having drawn nothing, where this frame's wedge images leave a sliver
+    // uncovered (a glide's) or the small source has no room.
+    bool sumGlowLayersOverWedge(const MirrorLayout &layout, int layerCount, float step);
     void beginOrtho2D();
     void endOrtho2D();
 
@@ -163,19 +165,34 @@ public:
     crt::Random random;
 
 private:
-    // Where the light way's source lies in the buffer's corner, in pixels: the first wedge's
-    // triangle (the centre, the end of its downward edge, the end of its far edge), and how far
-    // from the centre the triangle reaches.
+    // Pixel columns left … right and rows bottom … top of a frame's grid.
+    struct Box {
+        int left = 0, right = 0, bottom = 0, top = 0;
+        int width() const { return right - left; }
+        int height() const { return top - bottom; }
+    };
+    // A light-way source: the first wedge drawn at scale × the frame's pixels (square, as the
+    // frame's are), turned a quarter left or not, in the box of the scaled frame's grid that
+    // holds it and its margins; drawn into the buffer's lower-left corner and copied from
+    // there into its texture. The wedge's triangle (the centre, the end of its downward edge,
+    // the end of its far edge) in the box's pixels, and how far from the centre it reaches in
+    // the frame's pixels.
     struct ComposeSource {
+        float scale = 1.0f;
+        Box box;
+        bool turned = false;
         float corners[3][2] = {};
         float reach = 0.0f;
+        unsigned int texture = 0;  // made on first use; goes with its context
+        int textureWidth = 0;      // powers of two
+        int textureHeight = 0;
     };
+    enum class Turn { Either, Upright, Turned };
 
-    bool composing = false;          // this frame's wedge images come from the source texture
-    ComposeSource composeSource;
-    unsigned int composeTexture = 0;  // made on first use; goes with its context
-    int composeTextureWidth = 0;      // powers of two
-    int composeTextureHeight = 0;
+    bool composing = false;       // this frame's wedge images come from the source texture
+    ComposeSource composeSource;  // the frame's
+    ComposeSource glowSource;     // the glow's, drawn at its capture's scale; luminance
+    ComposeSource glowSum;        // the glow's layers summed over glowSource's box; luminance
     std::vector<std::array<float, 2>> composeRays;  // the far ends of the wedges' edges
 
     ClockOrigin clockOrigin;
@@ -185,18 +202,30 @@ private:
     // Both glow extensions were found in the stage's context, and the glow texture was made.
     // The glow uses neither extension; they only gate it.
     bool glowSupported = false;
-    unsigned int glowTexture = 0;     // 128 × 128; goes with its context
-    unsigned int glowSumTexture = 0;  // the light way's; made on first use, goes with its context
+    unsigned int glowTexture = 0;  // 128 × 128; goes with its context
 
-    // The glow overlay's state, around its layers (glow.cpp).
+    // The glow overlay's state, around its layers (glow.cpp), and its flat screen: 640 × 480
+    // with y down over the viewport, or the viewport's pixels with y up.
     void beginGlowOverlay(unsigned int texture);
     void endGlowOverlay();
+    void beginFlatPixels(int width, int height);
+    float glowSourceScale() const;
+    // The light way's summed layers over the frame's source, in its box (glow.cpp).
+    void laySummedGlowOverSource();
 
     float glideProgress() const;
     float glideAngle(float progress) const;
 
-    void drawSourceBox(const MirrorLayout &layout, int left, int right, int bottom, int top,
-                       bool turned);
+    // The light way's sources (composed_wedges.cpp): where one lies at a scale (false where it
+    // has no room in the buffer), its scene drawn into the corner, the corner kept in its
+    // texture; every wedge image, each a triangle of its texture, into the viewport set.
+    bool placeSource(const MirrorLayout &layout, float scale, Turn turn,
+                     ComposeSource &source) const;
+    void drawSourceScene(const MirrorLayout &layout, const ComposeSource &source);
+    void keepSource(ComposeSource &source, draw::Texels texels);
+    void composeWedges(const MirrorLayout &layout, const ComposeSource &source);
+    bool isStageLayout(const MirrorLayout &layout) const;
+    bool closesCircle(const MirrorLayout &layout) const;
     void setViewportAndProjection();
     void clearCorner(int width, int height);
     // This frame captures and lays over the glow: the scene wants it, the driver allows it,

@@ -12,7 +12,7 @@
 void Kaleidoscope::drawMirrored(const MirrorLayout &layout)
 {
     if (composing) {
-        composeWedges(layout);  // the light way: the scene was drawn once already
+        composeWedges(layout, composeSource);  // the light way: the scene was drawn once already
         return;
     }
     draw::pushMatrix();

@@ -164,10 +164,25 @@ protected:
 
 TEST_P(LightWay, DrawsEveryStateCloseToTheExactWay)
 {
+    // Each state is compared as it is and, where the program lets the user switch the glow,
+    // with the glow: the light way sums the glow's layers small over one wedge and carries the
+    // sum into every wedge image, or lays them over the frame where the images leave a gap.
+    const bool glowToggles = GetParam().program->hasGlowToggle;
+    auto compareBothAt = [&](double t, const std::string &state, double wedgeAngle,
+                             bool mirrored) {
+        compareAt(t, state, wedgeAngle, mirrored);
+        if (glowToggles) {
+            stage->toggleGlow();
+            compareAt(t, "glow-" + state, wedgeAngle, mirrored);
+            stage->toggleGlow();
+        }
+    };
+
     double t = 1.0;
     for (int layout = 0; layout < kLayoutCount; ++layout) {
         stage->selectLayout(layout, false);
-        compareAt(t += 0.7, "layout" + std::to_string(layout + 1), 360.0 / (10 + 2 * layout));
+        compareBothAt(t += 0.7, "layout" + std::to_string(layout + 1), 360.0 / (10 + 2 * layout),
+                      true);
     }
 
     // A glide from 10 to 22 wedges: the in-between layouts overlap or leave a gap, alike in
@@ -177,20 +192,23 @@ TEST_P(LightWay, DrawsEveryStateCloseToTheExactWay)
     frameAt(start, false);
     stage->selectLayout(6, true);
     for (double progress : {0.25, 0.5, 0.75})
-        compareAt(start + 2.0 * progress, "glide" + std::to_string(progress).substr(0, 4), 0.0,
-                  false);
+        compareBothAt(start + 2.0 * progress, "glide" + std::to_string(progress).substr(0, 4),
+                      0.0, false);
 
     stage->selectLayout(2, false);
     stage->toggleMirror();
     compareAt(t += 3.0, "mirror-off", 0.0, false);
     stage->toggleMirror();
 
-    if (GetParam().program->hasGlowToggle) {
-        stage->toggleGlow();
-        compareAt(t += 0.5, "glow", 360.0 / 14);
-        stage->toggleGlow();
-    }
-    EXPECT_GE(compared, 11);
+    // A layout a glide passes, whose twelve wedge images fall short of the circle by half a
+    // degree: the sliver is the clear's colour in both ways, under the glow where it is on.
+    MirrorLayout shortOfTheCircle;
+    initLayout(shortOfTheCircle, 29.96f);
+    stage->currentLayout = &shortOfTheCircle;
+    compareBothAt(t += 0.7, "sliver", 0.0, false);
+    stage->selectLayout(2, false);
+
+    EXPECT_GE(compared, glowToggles ? 23 : 12);
 }
 
 const Size kSizes[] = {{632, 576}, {633, 577}, {576, 632}, {1024, 768}, {1280, 720}};
