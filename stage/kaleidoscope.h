@@ -67,8 +67,9 @@ struct StageCarry {
 //   composition (composed_wedges.cpp)     set what they need on the attribute stack and give
 //                                         back exactly what they found, the scene's state
 //   the glow (captureGlowSource,          the capture (and the light way's sum of the layers)
-//   sumGlowLayers, drawGlow,              gives back the frame's viewport; the overlay leaves
-//   drawSummedGlow)                       the depth test on, blending and texturing off, no
+//   sumGlowLayersOverWedge, drawGlow,     gives back the frame's viewport; the overlay (and
+//   laySummedGlowOverSource)              the sum's, over the light way's source) leaves the
+//                                         depth test on, blending and texturing off, no
 //                                         texture bound, the matrices it found
 // What a whole frame leaves is held in tests/gl/frame_state_test.cpp.
 class Kaleidoscope {
