@@ -21,6 +21,20 @@ constexpr int kGlowSize = 128;                          // pixels, source square
 constexpr float kOverlayWidth = 640, kOverlayHeight = 480;  // the overlay's virtual screen
 constexpr float kFirstLayerAlpha = 0.075f;
 
+// A quad over the viewport's boxWidth × boxHeight pixels (y up) whose corner p takes the
+// texture at textureApex + zoom · (p − apex), in texels, scaled by toU and toV.
+void zoomedQuad(int boxWidth, int boxHeight, const float (&apex)[2], const float (&textureApex)[2],
+                float zoom, float toU, float toV)
+{
+    const float right = static_cast<float>(boxWidth), top = static_cast<float>(boxHeight);
+    const float corners[4][2] = {{0.0f, 0.0f}, {right, 0.0f}, {right, top}, {0.0f, top}};
+    for (const auto &p : corners) {
+        draw::texturePoint((textureApex[0] + zoom * (p[0] - apex[0])) * toU,
+                           (textureApex[1] + zoom * (p[1] - apex[1])) * toV);
+        draw::corner(p[0], p[1]);
+    }
+}
+
 } // namespace
 
 void replaceExtensionString(const char *extensions)
@@ -189,14 +203,8 @@ bool Kaleidoscope::sumGlowLayersOverWedge(const MirrorLayout &layout, int layerC
 
     beginGlowOverlay(glowSource.texture);
     beginFlatPixels(boxWidth, boxHeight);
-    // The apex in the texture; a box corner at p takes the texture at apex + zoom · (p − apex).
     const float toU = 1.0f / static_cast<float>(glowSource.textureWidth);
     const float toV = 1.0f / static_cast<float>(glowSource.textureHeight);
-    const float apexX = glowSource.corners[0][0], apexY = glowSource.corners[0][1];
-    const float boxCorners[4][2] = {{0.0f, 0.0f},
-                                    {static_cast<float>(boxWidth), 0.0f},
-                                    {static_cast<float>(boxWidth), static_cast<float>(boxHeight)},
-                                    {0.0f, static_cast<float>(boxHeight)}};
     // As the layers over the frame: both values accumulate in single precision.
     float inset = 0.0f;
     float alpha = kFirstLayerAlpha;
@@ -204,24 +212,17 @@ bool Kaleidoscope::sumGlowLayersOverWedge(const MirrorLayout &layout, int layerC
     draw::begin(draw::Shape::Quads);
     for (int layer = 0; layer < layerCount; ++layer) {
         draw::colour(1.0f, 1.0f, 1.0f, alpha);
-        // The layer shows [inset, 1 − inset] of the frame across it: a zoom of 1 − 2 · inset.
-        const float zoom = 1.0f - 2.0f * inset;
-        for (const auto &p : boxCorners) {
-            draw::texturePoint((apexX + zoom * (p[0] - apexX)) * toU,
-                               (apexY + zoom * (p[1] - apexY)) * toV);
-            draw::corner(p[0], p[1]);
-        }
+        // The layer shows [inset, 1 − inset] of the frame across it: a zoom of 1 − 2 · inset
+        // about the apex.
+        zoomedQuad(boxWidth, boxHeight, glowSource.corners[0], glowSource.corners[0],
+                   1.0f - 2.0f * inset, toU, toV);
         inset += step;
         alpha -= decrement;
     }
     draw::end();
     endGlowOverlay();
 
-    glowSum.scale = glowSource.scale;
-    glowSum.box = glowSource.box;
-    glowSum.turned = glowSource.turned;
-    std::memcpy(glowSum.corners, glowSource.corners, sizeof glowSum.corners);
-    glowSum.reach = glowSource.reach;
+    glowSum.placeAs(glowSource);
     keepSource(glowSum, draw::Texels::Luminance);
     clearCorner(boxWidth, boxHeight);
     draw::viewport(0, 0, width, height);
@@ -232,25 +233,14 @@ bool Kaleidoscope::sumGlowLayersOverWedge(const MirrorLayout &layout, int layerC
 // p takes the sum at its own point of the wedge, apex + scale · (p − apex) in the sum's box.
 void Kaleidoscope::laySummedGlowOverSource()
 {
-    const int boxWidth = composeSource.box.width(), boxHeight = composeSource.box.height();
     beginGlowOverlay(glowSum.texture);
-    beginFlatPixels(boxWidth, boxHeight);
-    const float scale = glowSum.scale / composeSource.scale;
-    const float toU = 1.0f / static_cast<float>(glowSum.textureWidth);
-    const float toV = 1.0f / static_cast<float>(glowSum.textureHeight);
-    const float apexX = composeSource.corners[0][0], apexY = composeSource.corners[0][1];
-    const float sumApexX = glowSum.corners[0][0], sumApexY = glowSum.corners[0][1];
-    const float boxCorners[4][2] = {{0.0f, 0.0f},
-                                    {static_cast<float>(boxWidth), 0.0f},
-                                    {static_cast<float>(boxWidth), static_cast<float>(boxHeight)},
-                                    {0.0f, static_cast<float>(boxHeight)}};
+    beginFlatPixels(composeSource.box.width(), composeSource.box.height());
     draw::colour(1.0f, 1.0f, 1.0f, 1.0f);
     draw::begin(draw::Shape::Quads);
-    for (const auto &p : boxCorners) {
-        draw::texturePoint((sumApexX + scale * (p[0] - apexX)) * toU,
-                           (sumApexY + scale * (p[1] - apexY)) * toV);
-        draw::corner(p[0], p[1]);
-    }
+    zoomedQuad(composeSource.box.width(), composeSource.box.height(), composeSource.corners[0],
+               glowSum.corners[0], glowSum.scale / composeSource.scale,
+               1.0f / static_cast<float>(glowSum.textureWidth),
+               1.0f / static_cast<float>(glowSum.textureHeight));
     draw::end();
     endGlowOverlay();
 }

@@ -187,6 +187,19 @@ private:
         unsigned int texture = 0;  // made on first use; goes with its context
         int textureWidth = 0;      // powers of two
         int textureHeight = 0;
+
+        // Where the other lies, for a texture of this one's.
+        void placeAs(const ComposeSource &other)
+        {
+            scale = other.scale;
+            box = other.box;
+            turned = other.turned;
+            for (int i = 0; i < 3; ++i) {
+                corners[i][0] = other.corners[i][0];
+                corners[i][1] = other.corners[i][1];
+            }
+            reach = other.reach;
+        }
     };
     enum class Turn { Either, Upright, Turned };
 
