@@ -200,10 +200,12 @@ TEST_P(LightWay, DrawsEveryStateCloseToTheExactWay)
     compareAt(t += 3.0, "mirror-off", 0.0, false);
     stage->toggleMirror();
 
-    // A layout a glide passes, whose twelve wedge images fall short of the circle by half a
-    // degree: the sliver is the clear's colour in both ways, under the glow where it is on.
+    // A layout a glide passes, whose twelve wedge images fall short of the circle by 0.36°:
+    // the sliver is the clear's colour in both ways, under the glow where it is on. (The
+    // layout's corners take the C library's single-precision cosine, which for this angle
+    // comes out alike on Linux and Windows, so that both draw this frame to the byte.)
     MirrorLayout shortOfTheCircle;
-    initLayout(shortOfTheCircle, 29.96f);
+    initLayout(shortOfTheCircle, 29.97f);
     stage->currentLayout = &shortOfTheCircle;
     compareBothAt(t += 0.7, "sliver", 0.0, false);
     stage->selectLayout(2, false);
@@ -248,7 +250,7 @@ public:
     }
 };
 
-TEST(LightWayCoverage, LeavesNoPixelUndrawnInAnyLayoutOrSize)
+TEST(LightWayCoverage, LeavesUndrawnOnlyWhatTheExactWayLeaves)
 {
     FakePerformanceCounter counter{1000, 0, 0};
     installFakePerformanceCounter(&counter);
@@ -273,6 +275,26 @@ TEST(LightWayCoverage, LeavesNoPixelUndrawnInAnyLayoutOrSize)
                 keepPicture(frame, "light-way-undrawn-" + std::to_string(size.width) + "x" +
                                        std::to_string(size.height) + "-" + std::to_string(layout + 1));
         }
+
+        // A layout whose wedge images fall short of the circle by 0.36° leaves the same sliver
+        // undrawn both ways, and the light way's sliver shows the clear, not what its corner
+        // held (where the sliver crosses the corner, that is much of it). Its edges are
+        // resampled: a few pixels along them may differ.
+        MirrorLayout shortOfTheCircle;
+        initLayout(shortOfTheCircle, 29.97f);
+        stage.currentLayout = &shortOfTheCircle;
+        int undrawn[2] = {0, 0};
+        for (const bool light : {false, true}) {
+            stage.lightWay = light;
+            stage.renderFrame(kMirrorRequested);
+            const Frame frame = window.read(GL_BACK);
+            window.swap();
+            for (std::size_t i = 0; i < frame.rgb.size(); i += 3)
+                undrawn[light] += frame.rgb[i] == 255 && frame.rgb[i + 1] == 0 && frame.rgb[i + 2] == 255;
+        }
+        EXPECT_GT(undrawn[0], 0) << size.width << "x" << size.height;
+        EXPECT_NEAR(undrawn[1], undrawn[0], 0.1 * undrawn[0])
+            << size.width << "x" << size.height << ": the sliver";
     }
     installFakePerformanceCounter(nullptr);
 }
