@@ -24,7 +24,10 @@ function(add_resource_table name list)
   target_link_libraries(${name} PUBLIC platform)
 endfunction()
 
-# On Windows the same resource list becomes a resource script, which windres compiles.
+# On Windows the same resource list becomes a resource script, which windres compiles. The
+# script is written by a target of its own, name, on which every program that compiles it
+# must depend: two programs that each ran the command themselves (the program and its screen
+# saver) would write the same file at once in a parallel build.
 function(add_resource_script name list)
   get_filename_component(list_path "${list}" ABSOLUTE)
   set(output "${CMAKE_CURRENT_BINARY_DIR}/${name}.rc")
@@ -34,4 +37,5 @@ function(add_resource_script name list)
             -P ${PROJECT_SOURCE_DIR}/cmake/ResourceScript.cmake
     DEPENDS "${list_path}" ${PROJECT_SOURCE_DIR}/cmake/ResourceScript.cmake
     COMMENT "Writing the resource script of ${list}")
+  add_custom_target(${name} DEPENDS "${output}")
 endfunction()
