@@ -35,6 +35,25 @@ void zoomedQuad(int boxWidth, int boxHeight, const float (&apex)[2], const float
     }
 }
 
+// The glow's layers as one run of quads: each layer's colour (white, its alpha) and then
+// drawLayer(inset) for its corners. The inset grows by step and the alpha falls from
+// kFirstLayerAlpha to nothing, both accumulating in single precision from layer to layer.
+template <typename DrawLayer>
+void drawLayers(int layerCount, float step, DrawLayer drawLayer)
+{
+    float inset = 0.0f;
+    float alpha = kFirstLayerAlpha;
+    const float decrement = layerCount > 0 ? kFirstLayerAlpha / static_cast<float>(layerCount) : 0.0f;
+    draw::begin(draw::Shape::Quads);
+    for (int layer = 0; layer < layerCount; ++layer) {
+        draw::colour(1.0f, 1.0f, 1.0f, alpha);
+        drawLayer(inset);
+        inset += step;
+        alpha -= decrement;
+    }
+    draw::end();
+}
+
 } // namespace
 
 void replaceExtensionString(const char *extensions)
@@ -77,13 +96,7 @@ void Kaleidoscope::captureGlowSource(const MirrorLayout &layout)
 {
     // The light way composes the square from a source of its own, drawn at the square's scale,
     // as the exact way draws the scene small.
-    const bool composedSmall =
-        composing && placeSource(layout, glowSourceScale(), Turn::Either, glowSource);
-    if (composedSmall) {
-        drawSourceScene(layout, glowSource);
-        keepSource(glowSource, draw::Texels::Luminance);
-        clearCorner(glowSource.box.width(), glowSource.box.height());
-    }
+    const bool composedSmall = composing && drawGlowSource(layout, Turn::Either);
     draw::viewport(0, 0, kGlowSize, kGlowSize);
     if (composedSmall)
         composeWedges(layout, glowSource);
@@ -109,6 +122,19 @@ float Kaleidoscope::glowSourceScale() const
     return static_cast<float>(kGlowSize) / std::sqrt(area);
 }
 
+// The light way's small drawing of the first wedge, at the capture's scale, kept as luminance
+// (as the capture keeps the red component), and its corner wiped; false, having drawn
+// nothing, where it has no room.
+bool Kaleidoscope::drawGlowSource(const MirrorLayout &layout, Turn turn)
+{
+    if (!placeSource(layout, glowSourceScale(), turn, glowSource))
+        return false;
+    drawSourceScene(layout, glowSource);
+    keepSource(glowSource, draw::Texels::Luminance);
+    clearCorner(glowSource.box.width(), glowSource.box.height());
+    return true;
+}
+
 // The lower-left width × height pixels as the frame's clear left them.
 void Kaleidoscope::clearCorner(int width, int height)
 {
@@ -124,14 +150,7 @@ void Kaleidoscope::clearCorner(int width, int height)
 void Kaleidoscope::drawGlow(int layerCount, float step)
 {
     beginGlowOverlay(glowTexture);
-
-    // Both values accumulate in single precision from layer to layer.
-    float inset = 0.0f;
-    float alpha = kFirstLayerAlpha;
-    const float decrement = layerCount > 0 ? kFirstLayerAlpha / static_cast<float>(layerCount) : 0.0f;
-    draw::begin(draw::Shape::Quads);
-    for (int layer = 0; layer < layerCount; ++layer) {
-        draw::colour(1.0f, 1.0f, 1.0f, alpha);
+    drawLayers(layerCount, step, [](float inset) {
         // Overlay y points down: the bottom edge takes t = s, so each layer stands upright.
         // Counter-clockwise on screen, so the discs' back-face culling keeps it.
         const float farEdge = 1.0f - inset;
@@ -143,10 +162,7 @@ void Kaleidoscope::drawGlow(int layerCount, float step)
         draw::corner(kOverlayWidth, kOverlayHeight);
         draw::texturePoint(farEdge, farEdge);
         draw::corner(kOverlayWidth, 0.0f);
-        inset += step;
-        alpha -= decrement;
-    }
-    draw::end();
+    });
     endGlowOverlay();
 }
 
@@ -193,33 +209,19 @@ bool Kaleidoscope::sumGlowLayersOverWedge(const MirrorLayout &layout, int layerC
 {
     if (!closesCircle(layout))
         return false;
-    const Turn turn = composeSource.turned ? Turn::Turned : Turn::Upright;
-    if (!placeSource(layout, glowSourceScale(), turn, glowSource))
+    if (!drawGlowSource(layout, composeSource.turned ? Turn::Turned : Turn::Upright))
         return false;
-    drawSourceScene(layout, glowSource);
-    keepSource(glowSource, draw::Texels::Luminance);
     const int boxWidth = glowSource.box.width(), boxHeight = glowSource.box.height();
-    clearCorner(boxWidth, boxHeight);
-
     beginGlowOverlay(glowSource.texture);
     beginFlatPixels(boxWidth, boxHeight);
     const float toU = 1.0f / static_cast<float>(glowSource.textureWidth);
     const float toV = 1.0f / static_cast<float>(glowSource.textureHeight);
-    // As the layers over the frame: both values accumulate in single precision.
-    float inset = 0.0f;
-    float alpha = kFirstLayerAlpha;
-    const float decrement = layerCount > 0 ? kFirstLayerAlpha / static_cast<float>(layerCount) : 0.0f;
-    draw::begin(draw::Shape::Quads);
-    for (int layer = 0; layer < layerCount; ++layer) {
-        draw::colour(1.0f, 1.0f, 1.0f, alpha);
+    drawLayers(layerCount, step, [&](float inset) {
         // The layer shows [inset, 1 − inset] of the frame across it: a zoom of 1 − 2 · inset
         // about the apex.
         zoomedQuad(boxWidth, boxHeight, glowSource.corners[0], glowSource.corners[0],
                    1.0f - 2.0f * inset, toU, toV);
-        inset += step;
-        alpha -= decrement;
-    }
-    draw::end();
+    });
     endGlowOverlay();
 
     glowSum.placeAs(glowSource);

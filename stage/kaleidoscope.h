@@ -224,6 +224,7 @@ private:
     void endGlowOverlay();
     void beginFlatPixels(int width, int height);
     float glowSourceScale() const;
+    bool drawGlowSource(const MirrorLayout &layout, Turn turn);
     // The light way's summed layers over the frame's source, in its box (glow.cpp).
     void laySummedGlowOverSource();
 
