@@ -121,6 +121,7 @@ constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_USER = 0x0400;
+constexpr UINT WM_APP = 0x8000;
 
 constexpr WPARAM SIZE_RESTORED = 0;
 constexpr WPARAM SIZE_MINIMIZED = 1;
@@ -281,3 +282,8 @@ BOOL wglDeleteContext(HGLRC context);
 BOOL SwapBuffers(HDC dc);
 
 #endif
+
+// Our own message, which Windows never sends: the system took the window's rendering context
+// away and has given it back empty (a browser's WebGL context, lost and restored). Whatever
+// the window had made in it must be made again.
+constexpr UINT WM_CONTEXTRESTORED = WM_APP + 1;

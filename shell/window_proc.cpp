@@ -1,6 +1,6 @@
 // The window procedure: binds the window to its record, follows its size and minimised
 // state, turns keys into commands, refuses the screen saver and carries out the full-screen
-// toggle.
+// toggle and the rebuild of a screen whose context was lost.
 #include "shell.h"
 
 #include "stage/kaleidoscope.h"
@@ -76,6 +76,11 @@ LRESULT CALLBACK windowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
         createFullScreen = createFullScreen == 1 ? 0 : 1;
         PostMessageA(hWnd, WM_QUIT, 0, 0);
         break;
+    case WM_CONTEXTRESTORED:
+        // Nothing the context held is left: the screen is built again in the same mode, as
+        // F1 builds it in the other.
+        PostMessageA(hWnd, WM_QUIT, 0, 0);
+        return 0;
     default:
         break;
     }

@@ -13,6 +13,8 @@
 // resources/kaleidoscope.ico, kaleidoscope-16.png, kaleidoscope-32.png
 //                           the programs' icon, a kaleidoscope rosette, at 32 × 32 and
 //                           16 × 16 in 16 colours (one of them transparent)
+// resources/kaleidoscope-192.png, kaleidoscope-512.png
+//                           the same rosette for the web page's app icon
 #include <cstdio>
 #include <jpeglib.h>
 #include <png.h>
@@ -590,6 +592,8 @@ int main(int argc, char **argv)
         writeFile(resources + "/kaleidoscope.ico", iconFile(icon32, icon16)) &&
         writeIconPng(resources + "/kaleidoscope-32.png", icon32, 32) &&
         writeIconPng(resources + "/kaleidoscope-16.png", icon16, 16) &&
+        writeIconPng(resources + "/kaleidoscope-192.png", drawIcon(192), 192) &&
+        writeIconPng(resources + "/kaleidoscope-512.png", drawIcon(512), 512) &&
         writeFile(resources + "/discs_mask.jpg", maskJpeg) &&
         writeFile(resources + "/clouds.jpg", cloudsJpeg) &&
         writeFile(fixtures + "/colour.jpg", encodeJpeg(colour, 16, 8, 3, 0, nullptr, 95)) &&

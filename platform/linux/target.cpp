@@ -59,7 +59,12 @@ void enterFullScreen(SDL_Window *window, const SDL_DisplayMode &mode)
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
 }
 
-bool fullScreenPopupSize(int &, int &)
+const char *ownWindowTitle(const char *title)
+{
+    return title;
+}
+
+bool ownClientSize(bool, int &, int &)
 {
     return false;
 }

@@ -25,12 +25,17 @@ void afterSwap(HDC__ &dc);
 
 // The SDL flags of a window of our own, framed or not (windows.cpp).
 Uint32 ownWindowFlags(bool framed);
+// The title SDL gives a window of our own: the title asked for, or null where the target
+// shows no window title (a page's tab keeps the page's own) (windows.cpp).
+const char *ownWindowTitle(const char *title);
 // A pop-up as large as the switched display mode is the full-screen window: it takes the mode
 // (windows.cpp).
 void enterFullScreen(SDL_Window *window, const SDL_DisplayMode &mode);
-// The client size a full-screen pop-up has whatever it asked for, where the target decides
-// it; false where the pop-up keeps the size it asked for (windows.cpp).
-bool fullScreenPopupSize(int &width, int &height);
+// The client size in pixels of a window of our own, where the target decides it rather than
+// the window: width and height come in as asked for (a framed window's client area, a
+// pop-up's whole size) and go out as the window is made. False where the window keeps the
+// size it asked for (windows.cpp).
+bool ownClientSize(bool framed, int &width, int &height);
 
 // True when the target keeps a key press for itself, so that no window hears of it
 // (messages.cpp).

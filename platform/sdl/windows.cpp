@@ -50,7 +50,7 @@ SDL_Window *makeOwnWindow(LPCSTR title, DWORD style, DWORD exStyle, int x, int y
     if (exStyle & WS_EX_TOPMOST)
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     requestWindowPixelFormat(false);
-    SDL_Window *sdl = SDL_CreateWindow(title, x, y, clientWidth, clientHeight, flags);
+    SDL_Window *sdl = SDL_CreateWindow(ownWindowTitle(title), x, y, clientWidth, clientHeight, flags);
     if (sdl && fullScreen)
         enterFullScreen(sdl, mode);
     return sdl;
@@ -134,10 +134,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         clientWidth -= 2 * kBorder;
         clientHeight -= kCaption + kBorder;
     }
-    int fullWidth = 0, fullHeight = 0;
-    if (!framed(style) && !(style & WS_CHILD) && fullScreenPopupSize(fullWidth, fullHeight)) {
-        clientWidth = width = fullWidth;
-        clientHeight = height = fullHeight;
+    if (!(style & WS_CHILD) && ownClientSize(framed(style), clientWidth, clientHeight) &&
+        !framed(style)) {
+        width = clientWidth;
+        height = clientHeight;
     }
     if (clientWidth < 1 || clientHeight < 1)
         return failWith<HWND>(nullptr, "a window needs a client area of at least one pixel");

@@ -8,8 +8,26 @@
 // clang-format off
 EM_ASYNC_JS(void, waitForFrameInPage, (), {
     Module.page.frameDrawn();
-    await new Promise(resume => requestAnimationFrame(() => resume()));
+    await Module.page.nextFrame();
     Module.page.frameStarts();
+});
+
+EM_JS(int, fitCanvasInPage, (int width, int height, int fullScreen), {
+    const size = Module.page.fitCanvas(width, height, fullScreen != 0);
+    return size[0] * 65536 + size[1];
+});
+
+EM_JS(int, takeCanvasSizeNow, (), {
+    const size = Module.page.takeCanvasSize();
+    return size ? size[0] * 65536 + size[1] : 0;
+});
+
+EM_JS(int, takeContextBackNow, (), {
+    return Module.page.takeContextBack() ? 1 : 0;
+});
+
+EM_JS(int, takeKeyNow, (), {
+    return Module.page.takeKey();
 });
 
 EM_ASYNC_JS(int, askInPageAsync, (const char *caption, const char *text), {
@@ -32,8 +50,6 @@ EM_JS(int, inFullScreenNow, (), {
     return Module.page.inFullScreen() ? 1 : 0;
 });
 
-EM_JS(int, fullScreenWidth, (), { return Module.page.fullScreenSize()[0]; });
-EM_JS(int, fullScreenHeight, (), { return Module.page.fullScreenSize()[1]; });
 
 EM_JS(int, offerDownloadNow, (const char *path), {
     const name = UTF8ToString(path);
@@ -82,10 +98,39 @@ bool inBrowserFullScreen()
     return inFullScreenNow() != 0;
 }
 
-void browserFullScreenSize(int &width, int &height)
+namespace {
+
+// A size from the page's script: width and height in one int, each below 65536.
+void unpackSize(int packed, int &width, int &height)
 {
-    width = fullScreenWidth();
-    height = fullScreenHeight();
+    width = packed / 65536;
+    height = packed % 65536;
+}
+
+} // namespace
+
+void fitCanvas(bool fullScreen, int &width, int &height)
+{
+    unpackSize(fitCanvasInPage(width, height, fullScreen ? 1 : 0), width, height);
+}
+
+bool takeCanvasSize(int &width, int &height)
+{
+    const int packed = takeCanvasSizeNow();
+    if (packed == 0)
+        return false;
+    unpackSize(packed, width, height);
+    return true;
+}
+
+bool takeContextBack()
+{
+    return takeContextBackNow() != 0;
+}
+
+WPARAM takeControlKey()
+{
+    return static_cast<WPARAM>(takeKeyNow());
 }
 
 bool offerDownload(const char *path)

@@ -3,9 +3,28 @@
 // wait for the page suspend the program's one thread and let the browser run meanwhile.
 #pragma once
 
+#include "platform/win32.h"
+
 // Until the browser's next animation frame: the frame just drawn is shown, and the browser
-// paces the frames to its display.
+// paces the frames to its display. While the browser has taken the canvas's WebGL context
+// away, until it gives it back: nothing can be drawn meanwhile.
 void waitForBrowserFrame();
+
+// The canvas's size in pixels for a window: in, the client size the window asks for; out,
+// what the page makes of it. In the page the canvas keeps that size in CSS pixels where it
+// fits the browser's window, and shrinks keeping its shape where it does not; in full screen
+// it fills the screen, whatever was asked. Its drawing buffer is that many CSS pixels times
+// the device's pixel ratio, up to a cap on the pixel count. The page keeps fitting the canvas
+// as the browser's window changes.
+void fitCanvas(bool fullScreen, int &width, int &height);
+
+// What the page has for the program since it last looked, each taken once: a new size of the
+// canvas in pixels (the browser's window resized or the device turned); the canvas's WebGL
+// context given back empty after the browser took it; a key pressed on the page's controls
+// (a virtual-key code, 0 for none).
+bool takeCanvasSize(int &width, int &height);
+bool takeContextBack();
+WPARAM takeControlKey();
 
 // A box in the page: its caption, its text, and the buttons Yes and No or OK. Yes or No waits
 // for the user's answer, 1 for Yes and 0 for No; OK shows the box and returns at once.
@@ -18,8 +37,6 @@ void tellInPage(const char *caption, const char *text, bool warning);
 bool enterBrowserFullScreen();
 void leaveBrowserFullScreen();
 bool inBrowserFullScreen();
-// The size the canvas has in full screen: the screen's.
-void browserFullScreenSize(int &width, int &height);
 
 // The file the program wrote, handed to the browser as a download and removed from the
 // program's in-memory file system. False when the file could not be read there.

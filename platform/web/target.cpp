@@ -3,6 +3,7 @@
 #include "platform/sdl/target.h"
 
 #include "platform/web/context_end.h"
+#include "platform/web/display.h"
 #include "platform/web/page.h"
 
 #include <sys/stat.h>
@@ -58,28 +59,23 @@ void afterSwap(HDC__ &)
     // The browser shows the frame once the program gives it its turn, and paces the frames to
     // its display: the swap returns at its next frame.
     waitForBrowserFrame();
+    followThePage();
 }
 
-// A canvas in a page keeps the size it was made with.
+// A canvas in a page keeps the size it was made with, until the page fits it anew.
 Uint32 ownWindowFlags(bool framed)
 {
     return framed ? 0 : SDL_WINDOW_BORDERLESS;
 }
 
+// The tab's title is the page's: a window's title would replace it.
+const char *ownWindowTitle(const char *)
+{
+    return nullptr;
+}
+
 // The browser's full screen is the page's, entered already (display.cpp).
 void enterFullScreen(SDL_Window *, const SDL_DisplayMode &) {}
-
-// In the browser's full screen a pop-up fills the screen, whatever size it asked for: the
-// browser switches no display mode to the size.
-bool fullScreenPopupSize(int &width, int &height)
-{
-    SDL_DisplayMode mode;
-    if (!switchedDisplayMode(mode))
-        return false;
-    width = mode.w;
-    height = mode.h;
-    return true;
-}
 
 // In the browser's full screen Escape is the browser's: it leaves full screen, and the window
 // follows as it does on F1 (display.cpp); it does not end the program. Nor does the same key
@@ -99,6 +95,7 @@ bool targetKeepsKey(WPARAM key, bool down, bool repeat)
 bool waitForEvent()
 {
     waitForBrowserFrame();
+    followThePage();
     return true;
 }
 
