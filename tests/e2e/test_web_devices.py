@@ -1,0 +1,320 @@
+"""The web build's pages on every device (scripts/build-web, dist/web/), served over HTTP on
+127.0.0.1 in Debian's headless Chromium: a phone's and a tablet's viewport with touch, what the
+page says when the program cannot start or is taken away, snapshots in a burst, and the site
+offline."""
+
+import os
+import shutil
+import tempfile
+import unittest
+
+import pngfile
+from harness import wait_until
+from selenium.common.exceptions import WebDriverException
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from symmetry import colours, mirror_mismatch
+from test_web import MOST_PIXELS, SITE, Site, WebCase, check_fit, wedges_of
+
+
+class TouchDevice(WebCase):
+    """The page on a phone and a tablet (Chromium's emulation of their viewports and touch):
+    it fits, draws at the device's pixels, and its controls do what the keys do."""
+
+    devices = [("phone", 390, 844, 3), ("tablet", 820, 1180, 2)]
+
+    def check_fit(self, ratio):
+        return check_fit(self, self.browser, (632, 576), ratio)
+
+    def fits(self, ratio):
+        """The drawing buffer's size once the canvas fits (check_fit), else None."""
+        try:
+            return self.check_fit(ratio)
+        except AssertionError:
+            return None
+
+    def press(self, label):
+        """Taps the picture, which shows the controls, and then the control of that name."""
+        browser = self.browser
+        for _ in range(5):
+            browser.tap("canvas")
+            wait_until(lambda: browser.element("controls").is_displayed(), 30, "the controls")
+            try:
+                browser.driver.find_element(
+                    By.CSS_SELECTOR, f'#controls button[aria-label="{label}"]').click()
+                return
+            except WebDriverException:  # hidden again before the click: tap again
+                pass
+        raise AssertionError(f"the control {label} could not be pressed")
+
+    def press_until(self, label, holds, what):
+        """As key_until, with the control."""
+        for _ in range(3):
+            self.press(label)
+            try:
+                return self.picture_until(holds, what, timeout=20)
+            except AssertionError:
+                pass
+        raise AssertionError(f"{what}: not after three presses of {label}")
+
+    def test_the_page_fits_draws_sharp_and_its_controls_do_what_the_keys_do(self):
+        browser = self.browser
+        for device, width, height, ratio in self.devices:
+            with self.subTest(device=device):
+                browser.forget_downloads()
+                browser.emulate(width, height, ratio)
+                browser.open(self.site.url + "discs.html")
+                wait_until(lambda: browser.element("box").is_displayed(), 60, "the question")
+                left, _, right, _ = browser.rectangle("box")
+                self.assertGreaterEqual(left, 0)
+                self.assertLessEqual(right, width)
+                self.assertLessEqual(browser.viewport()[2], width, "the page scrolls sideways")
+                # A touch screen has no keys to name.
+                self.assertFalse(browser.driver.find_element(By.CSS_SELECTOR, "footer .keys")
+                                 .is_displayed())
+                next(button for button in browser.driver.find_elements(
+                    By.CSS_SELECTOR, "#box-buttons button") if button.text == "No").click()
+                browser.wait_for_frames(3)
+                buffer = self.check_fit(ratio)
+                self.picture_until(lambda p: p[:2] == buffer and len(colours(p[2])) > 40 and
+                                   mirror_mismatch(*p) < 0.03,
+                                   "a many-coloured, mirror-symmetric picture at the buffer's size")
+
+                # A tap shows the controls: a fingertip wide, each with its name.
+                browser.tap("canvas")
+                wait_until(lambda: browser.element("controls").is_displayed(), 30, "the controls")
+                for button in browser.driver.find_elements(By.CSS_SELECTOR, "#controls button"):
+                    self.assertTrue(button.get_attribute("aria-label"))
+                    self.assertGreaterEqual(min(button.size["width"], button.size["height"]), 44)
+
+                self.press_until("Mirror layout 1", lambda p: wedges_of(p, 10), "ten wedges")
+                self.press_until("Mirror layout 7", lambda p: wedges_of(p, 22), "22 wedges")
+                self.press("Mirroring on or off")
+                self.picture_until(lambda p: mirror_mismatch(*p) > 0.05, "no mirror symmetry")
+                self.press("Mirroring on or off")
+                self.picture_until(lambda p: mirror_mismatch(*p) < 0.03, "mirroring again")
+                plain, glowing = [], []
+                for _ in range(3):
+                    plain.append(pngfile.dark_share(browser.canvas()))
+                    self.press("Glow on or off")
+                    browser.wait_for_frames(3)
+                    glowing.append(pngfile.dark_share(browser.canvas()))
+                    self.press("Glow on or off")
+                    browser.wait_for_frames(3)
+                self.assertLess(sum(glowing), sum(plain) * 0.9, (glowing, plain))
+
+                # The snapshot has the drawing buffer's size.
+                self.press("Save a snapshot")
+                path = os.path.join(browser.downloads, f"snap_{buffer[0]}_x_{buffer[1]}_1.png")
+                wait_until(lambda: os.path.exists(path) and pngfile.is_whole(path), 30, path)
+                self.assertEqual(pngfile.rgb(path)[:2], buffer)
+
+                # The device turned: the canvas fits again, and the program draws at its size.
+                browser.emulate(height, width, ratio)
+                wait_until(lambda: browser.viewport()[:2] == (height, width), 30, "the turn")
+                turned = wait_until(lambda: self.fits(ratio), 30, "the canvas fitted again")
+                self.picture_until(lambda p: p[:2] == turned and mirror_mismatch(*p) < 0.03,
+                                   "the picture drawn at the turned size")
+                self.assertEqual(browser.errors(), [])
+
+    def test_full_screen_from_a_tap_keeps_the_screen_awake_until_it_is_left(self):
+        browser = self.browser
+        _, width, height, ratio = self.devices[0]
+        browser.emulate(width, height, ratio)
+        browser.driver.execute_cdp_cmd("Browser.grantPermissions",
+                                       {"origin": self.site.url.rstrip("/"),
+                                        "permissions": ["wakeLockScreen"]})
+        self.start("discs.html", "No")
+        awake = "Module.page.keepsScreenAwake().then(arguments[arguments.length - 1])"
+        self.assertFalse(browser.driver.execute_async_script(awake))
+        in_full_screen = "return document.fullscreenElement && document.fullscreenElement.id"
+        self.press("Full screen")
+        wait_until(lambda: browser.run(in_full_screen) == "stage", 30, "full screen after a tap")
+        # The whole screen, at the most pixels the page gives a buffer.
+        wait_until(lambda: browser.run("return canvas.width * canvas.height") > MOST_PIXELS * 0.99,
+                   30, "the canvas filling the screen")
+        self.assertLessEqual(browser.run("return canvas.width * canvas.height"), MOST_PIXELS)
+        wait_until(lambda: browser.driver.execute_async_script(awake), 30, "the screen kept awake")
+        self.picture_until(lambda p: len(colours(p[2])) > 40 and mirror_mismatch(*p) < 0.03,
+                           "the kaleidoscope on the whole screen")
+
+        self.press("Full screen")
+        wait_until(lambda: browser.run(in_full_screen) is None, 30, "back in the page")
+        wait_until(lambda: not browser.driver.execute_async_script(awake), 30, "the lock let go")
+        self.check_fit(ratio)
+        self.press("End")
+        wait_until(lambda: browser.element("note").is_displayed(), 30, "the end's note")
+        self.assertEqual(browser.element("note-text").text, "discs has ended.")
+        self.assertEqual(browser.errors(), [])
+
+
+class WhatThePageSays(WebCase):
+    """Where the program cannot start or is taken away, the page says so in its own words or
+    the program's."""
+
+    def note(self):
+        browser = self.browser
+        wait_until(lambda: browser.element("note").is_displayed() and
+                   not browser.element("note-text").text.startswith("Loading"), 60, "the note")
+        return browser.element("note-text").text, browser.element("note-said").text
+
+    def test_the_program_s_own_words_about_its_options(self):
+        browser = self.browser
+        cases = [  # the page's address after '?', what the program says, its exit code
+            ("%", "discs: unexpected argument '%'", 2),
+            ("%E0%A4%A", "discs: unexpected argument '%E0%A4%A'", 2),
+            ("--layout=0", "discs: option '--layout' takes 1 to 7, not '0'", 2),
+            ("--layout", "discs: option '--layout' needs a value", 2),
+            ("--help", "Usage: discs [OPTION]...", 0),
+            ("--version", "discs ", 0),
+        ]
+        for query, words, code in cases:
+            with self.subTest(address=query):
+                browser.open(self.site.url + "discs.html?" + query)
+                text, said = self.note()
+                self.assertTrue(said.startswith(words), said)
+                # The page's own choice of the way of drawing stays out of the user's options.
+                self.assertNotIn("--light", said.splitlines()[0])
+                self.assertEqual(text, "discs has ended." if code == 0 else
+                                 f"discs has ended after an error (exit code {code}).")
+                self.assertEqual(browser.element("again").text, "Start without options")
+        browser.element("again").click()
+        wait_until(lambda: browser.element("box").is_displayed(), 60, "the question")
+        self.assertEqual(browser.run("return location.search"), "")
+        # "--" ends the options and is no error.
+        browser.open(self.site.url + "discs.html?--")
+        wait_until(lambda: browser.element("box").is_displayed(), 60, "the question after --")
+        self.assertEqual(browser.errors(), [])
+
+    def test_the_tab_keeps_the_programs_name(self):
+        self.start("clouds.html", "No")
+        self.browser.wait_for_frames(10)
+        self.assertEqual(self.browser.run("return document.title"), "clouds")
+
+    def test_a_page_without_its_program_says_why(self):
+        browser = self.browser
+        browser.open("file://" + os.path.join(SITE, "discs.html"))
+        text, _ = self.note()
+        self.assertIn("Serve this folder over HTTP", text)
+        # A site that lacks the .wasm.
+        folder = tempfile.mkdtemp(prefix="site-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        for name in os.listdir(SITE):
+            if name != "discs.wasm":
+                os.symlink(os.path.join(SITE, name), os.path.join(folder, name))
+        site = Site(folder)
+        self.addCleanup(site.close)
+        browser.open(site.url + "discs.html?--window")
+        text, _ = self.note()
+        self.assertTrue(text.startswith("discs could not be loaded: discs.wasm did not arrive "
+                                        "(the server answered 404"), text)
+        self.assertEqual(browser.element("again").text, "Start again")
+        # The browser's own reports of what failed here, and no other.
+        self.assertTrue(all("manifest" in error or "404" in error for error in browser.errors()),
+                        browser.errors())
+        browser.console = []
+
+    def test_the_ask_for_full_screen_at_the_start_becomes_a_click(self):
+        browser = self.browser
+        browser.open(self.site.url + "discs.html?--fullscreen")
+        wait_until(lambda: browser.element("box").is_displayed(), 60, "the box")
+        self.assertEqual(browser.element("box-caption").text, "Full screen")
+        next(button for button in browser.driver.find_elements(By.CSS_SELECTOR, "#box-buttons button")
+             if button.text == "Full screen").click()
+        in_full_screen = "return document.fullscreenElement && document.fullscreenElement.id"
+        wait_until(lambda: browser.run(in_full_screen) == "stage", 30, "full screen")
+        screen = browser.run("return [innerWidth, innerHeight]")
+        wait_until(lambda: browser.run("return [canvas.width, canvas.height]") == screen, 30,
+                   "a canvas the size of the screen")
+        self.picture_until(lambda p: len(colours(p[2])) > 40 and mirror_mismatch(*p) < 0.03,
+                           "the kaleidoscope on the whole screen")
+        self.assertEqual(browser.errors(), [])
+
+
+class LostContext(WebCase):
+    """The browser takes the canvas's WebGL context away (a GPU reset, a laptop waking; here
+    WEBGL_lose_context) and gives it back."""
+
+    def lose(self):
+        self.browser.run("""window.lose = document.getElementById("canvas")
+                              .getContext("webgl").getExtension("WEBGL_lose_context");
+                            lose.loseContext();""")
+
+    def test_the_page_draws_again_when_the_context_comes_back(self):
+        browser = self.browser
+        browser.forget_downloads()
+        browser.open(self.site.url + "discs.html?--window")
+        browser.wait_for_frames(10)
+        self.lose()
+        # While it is away nothing is drawn (a frame under way may still end) ...
+        before = browser.frames()
+        browser.next_frames(10)
+        self.assertLessEqual(browser.frames(), before + 1)
+        # ... and a snapshot asked for meanwhile is no black picture: what the user did while
+        # the picture was away is not done on the empty context that comes back.
+        browser.keys("p")
+        browser.next_frames(3)
+        browser.run("lose.restoreContext()")
+        self.picture_until(lambda p: len(colours(p[2])) > 40 and mirror_mismatch(*p) < 0.03,
+                           "the kaleidoscope again")
+        browser.keys("p")
+        path = os.path.join(browser.downloads, "snap_632_x_576_1.png")
+        wait_until(lambda: os.path.exists(path) and pngfile.is_whole(path), 30, path)
+        browser.wait_for_frames(10)
+        for name in os.listdir(browser.downloads):
+            picture = pngfile.rgb(os.path.join(browser.downloads, name))
+            self.assertGreater(len(colours(picture[2])), 40, f"{name}: a snapshot of the picture")
+        self.assertEqual(browser.errors(), [])
+
+    def test_the_page_says_so_when_the_context_stays_away(self):
+        browser = self.browser
+        browser.open(self.site.url + "clouds.html?--window")
+        browser.wait_for_frames(10)
+        self.lose()
+        wait_until(lambda: browser.element("note").is_displayed(), 60, "the note")
+        self.assertIn("has not given it back", browser.element("note-text").text)
+
+
+class Snapshots(WebCase):
+    def test_fifty_quick_snapshots_are_fifty_files(self):
+        browser = self.browser
+        browser.forget_downloads()
+        browser.open(self.site.url + "discs.html?--window")
+        browser.wait_for_frames(10)
+        ActionChains(browser.driver).send_keys("p" * 50).perform()
+        names = [f"snap_632_x_576_{n}.png" for n in range(1, 51)]
+        wait_until(lambda: all(os.path.exists(os.path.join(browser.downloads, name)) and
+                               pngfile.is_whole(os.path.join(browser.downloads, name))
+                               for name in names), 120, "fifty snapshots")
+        self.assertEqual(sorted(os.listdir(browser.downloads)), sorted(names))
+
+
+class Offline(WebCase):
+    """The site, once visited, opens and draws with its server gone."""
+
+    def setUp(self):
+        # A server of this test's own, which it stops.
+        self.own_site = Site(SITE)
+        self.addCleanup(self.own_site.close)
+
+    def test_a_second_visit_draws_without_the_server(self):
+        browser = self.browser
+        url = self.own_site.url
+        browser.open(url + "discs.html?--window")
+        browser.wait_for_frames(3)
+        controlled = """navigator.serviceWorker.ready.then(() =>
+                          arguments[arguments.length - 1](!!navigator.serviceWorker.controller))"""
+        wait_until(lambda: browser.driver.execute_async_script(controlled), 60,
+                   "the page kept by the service worker")
+        self.own_site.close()
+        for page in ("discs.html?--window", "clouds.html?--window"):  # clouds never visited
+            with self.subTest(page=page):
+                browser.open(url + page)
+                browser.wait_for_frames(10)
+                self.picture_until(lambda p: len(colours(p[2])) > 40 and mirror_mismatch(*p) < 0.03,
+                                   "the kaleidoscope without the server")
+        self.assertEqual(browser.errors(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
