@@ -50,7 +50,6 @@ EM_JS(int, inFullScreenNow, (), {
     return Module.page.inFullScreen() ? 1 : 0;
 });
 
-
 EM_JS(int, offerDownloadNow, (const char *path), {
     const name = UTF8ToString(path);
     try {

@@ -196,7 +196,10 @@
     controlsTimer = null;
   }
 
+  // Shown while the program has a window to take their keys.
   function showControls() {
+    if (!handed || stage.hidden)
+      return;
     controls.classList.add("shown");
     clearTimeout(controlsTimer);
     controlsTimer = setTimeout(hideControls, kControlsMilliseconds);

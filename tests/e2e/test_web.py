@@ -269,8 +269,10 @@ class InAPage(WebCase):
         self.assertEqual(browser.run("return [canvas.width, canvas.height]"), [632, 576])
         self.assertEqual((canvas.size["width"], canvas.size["height"]), (632, 576))
         middle = canvas.location["x"] + canvas.size["width"] / 2
-        self.assertAlmostEqual(middle, browser.run("return innerWidth") / 2, delta=2)
+        self.assertAlmostEqual(middle, browser.viewport()[0] / 2, delta=2)
         self.assertFalse(browser.run("return !!document.fullscreenElement"))
+        # A desktop's browser, with a mouse: the footer names the keys.
+        self.assertTrue(browser.driver.find_element(By.CSS_SELECTOR, "footer .keys").is_displayed())
 
         # A many-coloured kaleidoscope, mirrored about the vertical through its centre.
         self.picture_until(lambda p: len(colours(p[2])) > 40 and mirror_mismatch(*p) < 0.03,

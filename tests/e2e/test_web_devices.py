@@ -5,6 +5,7 @@ offline."""
 
 import os
 import shutil
+import struct
 import tempfile
 import unittest
 
@@ -116,6 +117,21 @@ class TouchDevice(WebCase):
                 self.picture_until(lambda p: p[:2] == turned and mirror_mismatch(*p) < 0.03,
                                    "the picture drawn at the turned size")
                 self.assertEqual(browser.errors(), [])
+
+    def test_the_smallest_phone_has_the_question_and_the_picture_in_its_viewport(self):
+        browser = self.browser
+        browser.emulate(320, 568, 2)
+        browser.open(self.site.url + "clouds.html")
+        wait_until(lambda: browser.element("box").is_displayed(), 60, "the question")
+        for element in ("box", "box-buttons"):
+            left, _, right, _ = browser.rectangle(element)
+            self.assertGreaterEqual(left, 0, element)
+            self.assertLessEqual(right, 320, element)
+        self.assertLessEqual(browser.viewport()[2], 320, "the page scrolls sideways")
+        next(button for button in browser.driver.find_elements(
+            By.CSS_SELECTOR, "#box-buttons button") if button.text == "No").click()
+        browser.wait_for_frames(3)
+        self.assertEqual(self.check_fit(2)[0], 640)  # the viewport's width, twice over
 
     def test_full_screen_from_a_tap_keeps_the_screen_awake_until_it_is_left(self):
         browser = self.browser
@@ -293,19 +309,73 @@ class Offline(WebCase):
     """The site, once visited, opens and draws with its server gone."""
 
     def setUp(self):
-        # A server of this test's own, which it stops.
+        # A server of this test's own, which it stops: a new origin, with nothing kept yet.
         self.own_site = Site(SITE)
         self.addCleanup(self.own_site.close)
+
+    def wait_until_kept(self):
+        """Until the page is in the hands of the site's service worker."""
+        controlled = """navigator.serviceWorker.ready.then(() =>
+                          arguments[arguments.length - 1](!!navigator.serviceWorker.controller))"""
+        wait_until(lambda: self.browser.driver.execute_async_script(controlled), 60,
+                   "the page kept by the service worker")
+
+    def kept_copies(self):
+        return self.browser.driver.execute_async_script(
+            "caches.keys().then(arguments[arguments.length - 1])")
+
+    def test_the_site_is_an_app_the_browser_can_install(self):
+        browser = self.browser
+        browser.open(self.own_site.url + "index.html")
+        self.wait_until_kept()
+        manifest = browser.driver.execute_cdp_cmd("Page.getAppManifest", {})
+        self.assertEqual(manifest["errors"], [])
+        self.assertEqual(browser.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {}),
+                         {"installabilityErrors": []})
+        for size in (192, 512):  # the icons the manifest names, at their sizes
+            header = pngfile.chunks(os.path.join(SITE, f"kaleidoscope-{size}.png"))[0][1]
+            self.assertEqual(struct.unpack(">II", header[:8]), (size, size))
+
+    def test_a_new_build_replaces_the_kept_copy(self):
+        """A build is a new worker (its version is the files' hash, written into it by the web
+        build): the next visit takes it, and its copy is the only one left."""
+        folder = tempfile.mkdtemp(prefix="site-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        shutil.copytree(SITE, folder, dirs_exist_ok=True)
+        site = Site(folder)
+        self.addCleanup(site.close)
+        browser = self.browser
+        browser.open(site.url + "index.html")
+        self.wait_until_kept()
+        first = self.kept_copies()
+        self.assertEqual(len(first), 1)
+        self.assertNotIn("@version@", first[0])
+
+        # The next build: another page text, another version.
+        index = os.path.join(folder, "index.html")
+        with open(index, encoding="utf-8") as page:
+            text = page.read()
+        with open(index, "w", encoding="utf-8") as page:
+            page.write(text.replace("</main>", '<p id="next">The next build.</p></main>'))
+        worker = os.path.join(folder, "service-worker.js")
+        with open(worker, encoding="utf-8") as f:
+            text = f.read()
+        version = first[0].removeprefix("discs-clouds-")
+        with open(worker, "w", encoding="utf-8") as f:
+            f.write(text.replace(version, "next" + version))
+        browser.open(site.url + "index.html")
+        wait_until(lambda: self.kept_copies() == ["discs-clouds-next" + version], 60,
+                   "the next build's copy alone")
+        site.close()
+        browser.open(site.url + "index.html")
+        self.assertEqual(browser.element("next").text, "The next build.")
 
     def test_a_second_visit_draws_without_the_server(self):
         browser = self.browser
         url = self.own_site.url
         browser.open(url + "discs.html?--window")
         browser.wait_for_frames(3)
-        controlled = """navigator.serviceWorker.ready.then(() =>
-                          arguments[arguments.length - 1](!!navigator.serviceWorker.controller))"""
-        wait_until(lambda: browser.driver.execute_async_script(controlled), 60,
-                   "the page kept by the service worker")
+        self.wait_until_kept()
         self.own_site.close()
         for page in ("discs.html?--window", "clouds.html?--window"):  # clouds never visited
             with self.subTest(page=page):
