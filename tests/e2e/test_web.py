@@ -186,6 +186,9 @@ def wedges_of(picture, count):
     return turned < 0.06 and rotation_mismatch(*picture, 20) > turned + 0.02
 
 
+# The id of the element in the browser's full screen, or null.
+IN_FULL_SCREEN = "return document.fullscreenElement && document.fullscreenElement.id"
+
 # The most pixels the page gives the canvas's drawing buffer, whatever the device's ratio.
 MOST_PIXELS = 1920 * 1080
 
@@ -231,16 +234,53 @@ class WebCase(unittest.TestCase):
         """The canvas's picture, once holds(picture) is true."""
         return wait_until(lambda: (lambda p: holds(p) and p)(self.browser.canvas()), timeout, what)
 
-    def key_until(self, key, holds, what):
-        """Presses the key until the picture shows its effect: discs may choose a layout of
-        its own at any moment, and one such choice may come before the key's has shown."""
+    def press_until(self, press, key, holds, what):
+        """Presses the key (press(key): the key itself, or the page's control for it) until
+        the picture shows its effect: discs may choose a layout of its own at any moment, and
+        one such choice may come before the key's has shown."""
         for _ in range(3):
-            self.browser.keys(key)
+            press(key)
             try:
                 return self.picture_until(holds, what, timeout=20)
             except AssertionError:
                 pass
         raise AssertionError(f"{what}: not after three presses of {key}")
+
+    def check_layouts_and_mirroring(self, press):
+        """1: ten wedges; 7: twenty-two, each after its glide; M: no mirroring, no mirror
+        symmetry; M again brings it back. press(key) presses the key or its control."""
+        self.press_until(press, "1", lambda p: wedges_of(p, 10), "ten wedges after 1")
+        self.press_until(press, "7", lambda p: wedges_of(p, 22), "twenty-two wedges after 7")
+        press("m")
+        self.picture_until(lambda p: mirror_mismatch(*p) > 0.05, "no mirror symmetry after M")
+        press("m")
+        self.picture_until(lambda p: mirror_mismatch(*p) < 0.03, "mirroring again after M")
+
+    def check_glow(self, switch):
+        """The glow, switched by switch(), lights the dark between the discs. Three pictures
+        without and three with, taken in turn a few frames apart, so that the discs they show
+        are much alike."""
+        browser = self.browser
+        plain, glowing = [], []
+        for _ in range(3):
+            plain.append(pngfile.dark_share(browser.canvas()))
+            switch()
+            browser.wait_for_frames(3)
+            glowing.append(pngfile.dark_share(browser.canvas()))
+            switch()
+            browser.wait_for_frames(3)
+        self.assertLess(sum(glowing), sum(plain) * 0.9, (glowing, plain))
+
+    def check_whole_screen(self):
+        """The stage in the browser's full screen, its canvas the screen's size (at a pixel
+        ratio of 1), and the kaleidoscope on it."""
+        browser = self.browser
+        wait_until(lambda: browser.run(IN_FULL_SCREEN) == "stage", 30, "the browser's full screen")
+        screen = browser.run("return [innerWidth, innerHeight]")
+        wait_until(lambda: browser.run("return [canvas.width, canvas.height]") == screen, 30,
+                   "a canvas the size of the screen")
+        self.picture_until(lambda p: len(colours(p[2])) > 40 and mirror_mismatch(*p) < 0.03,
+                           "the kaleidoscope on the whole screen")
 
     def start(self, page, answer):
         """Opens the page and answers its question with the button of that label."""
@@ -277,14 +317,7 @@ class InAPage(WebCase):
         # A many-coloured kaleidoscope, mirrored about the vertical through its centre.
         self.picture_until(lambda p: len(colours(p[2])) > 40 and mirror_mismatch(*p) < 0.03,
                            "a many-coloured, mirror-symmetric picture")
-        # 1: ten wedges; 7: twenty-two, each after its glide.
-        self.key_until("1", lambda p: wedges_of(p, 10), "ten wedges after 1")
-        self.key_until("7", lambda p: wedges_of(p, 22), "twenty-two wedges after 7")
-        # M: no mirroring, no mirror symmetry; M again brings it back.
-        browser.keys("m")
-        self.picture_until(lambda p: mirror_mismatch(*p) > 0.05, "no mirror symmetry after M")
-        browser.keys("m")
-        self.picture_until(lambda p: mirror_mismatch(*p) < 0.03, "mirroring again after M")
+        self.check_layouts_and_mirroring(browser.keys)
 
         # P: the browser downloads the frame as a PNG; its pixels are the canvas's at that
         # moment (read as the program hands the file to the page).
@@ -326,18 +359,9 @@ class InAPage(WebCase):
     def test_discs_shows_its_kaleidoscope_takes_its_keys_and_saves_snapshots(self):
         self.check_program("discs")
 
-        # S: the glow lights the dark between the discs. Three pictures without and three
-        # with, taken in turn a few frames apart, so that the discs they show are much alike.
+        # S: the glow lights the dark between the discs.
         browser = self.browser
-        plain, glowing = [], []
-        for _ in range(3):
-            plain.append(pngfile.dark_share(browser.canvas()))
-            browser.keys("s")
-            browser.wait_for_frames(3)
-            glowing.append(pngfile.dark_share(browser.canvas()))
-            browser.keys("s")
-            browser.wait_for_frames(3)
-        self.assertLess(sum(glowing), sum(plain) * 0.9, (glowing, plain))
+        self.check_glow(lambda: browser.keys("s"))
 
         # Escape ends the kaleidoscope: the page says so, and starts it again on request.
         browser.keys(Keys.ESCAPE)
@@ -363,30 +387,24 @@ class FullScreen(WebCase):
     def test_yes_is_the_browsers_full_screen_and_f1_and_escape_leave_it(self):
         browser = self.browser
         self.start("discs.html", "Yes")
-        in_full_screen = "return document.fullscreenElement && document.fullscreenElement.id"
-        wait_until(lambda: browser.run(in_full_screen) == "stage", 30, "the browser's full screen")
-        screen = browser.run("return [innerWidth, innerHeight]")
-        wait_until(lambda: browser.run("return [canvas.width, canvas.height]") == screen, 30,
-                   "a canvas the size of the screen")
-        self.picture_until(lambda p: len(colours(p[2])) > 40 and mirror_mismatch(*p) < 0.03,
-                           "the kaleidoscope on the whole screen")
+        self.check_whole_screen()
 
         # F1: back into the page. The window is built at the nominal size of the full screen
         # it leaves, 1024 × 768 with a client area of 1016 × 704, as on the desktop; its
         # canvas shrinks to the viewport where that is smaller.
         size = "return [canvas.width, canvas.height]"
         browser.keys(Keys.F1)
-        wait_until(lambda: browser.run(in_full_screen) is None, 30, "the page after F1")
+        wait_until(lambda: browser.run(IN_FULL_SCREEN) is None, 30, "the page after F1")
         windowed = wait_until(lambda: self.fits((1016, 704)), 30, "the windowed canvas after F1")
         browser.keys(Keys.F1)  # and full screen again: a key lets the page ask for it
-        wait_until(lambda: browser.run(in_full_screen) == "stage", 30, "full screen after F1")
+        wait_until(lambda: browser.run(IN_FULL_SCREEN) == "stage", 30, "full screen after F1")
         browser.wait_for_frames(3)
 
         # Escape in full screen leaves full screen, as the browser's own Escape does; the
         # kaleidoscope goes on in the page.
         browser.keys(Keys.ESCAPE)
         wait_until(lambda: browser.run(size) == list(windowed) and
-                   browser.run(in_full_screen) is None, 30, "the windowed canvas after Escape")
+                   browser.run(IN_FULL_SCREEN) is None, 30, "the windowed canvas after Escape")
         browser.wait_for_frames(3)
         self.assertFalse(browser.element("note").is_displayed())
         self.assertEqual(browser.errors(), [])

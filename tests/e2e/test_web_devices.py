@@ -15,7 +15,7 @@ from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from symmetry import colours, mirror_mismatch
-from test_web import MOST_PIXELS, SITE, Site, WebCase, check_fit, wedges_of
+from test_web import IN_FULL_SCREEN, MOST_PIXELS, SITE, Site, WebCase, check_fit
 
 
 class TouchDevice(WebCase):
@@ -48,15 +48,8 @@ class TouchDevice(WebCase):
                 pass
         raise AssertionError(f"the control {label} could not be pressed")
 
-    def press_until(self, label, holds, what):
-        """As key_until, with the control."""
-        for _ in range(3):
-            self.press(label)
-            try:
-                return self.picture_until(holds, what, timeout=20)
-            except AssertionError:
-                pass
-        raise AssertionError(f"{what}: not after three presses of {label}")
+    # The controls of the keys, by their names.
+    controls = {"1": "Mirror layout 1", "7": "Mirror layout 7", "m": "Mirroring on or off"}
 
     def test_the_page_fits_draws_sharp_and_its_controls_do_what_the_keys_do(self):
         browser = self.browser
@@ -88,21 +81,8 @@ class TouchDevice(WebCase):
                     self.assertTrue(button.get_attribute("aria-label"))
                     self.assertGreaterEqual(min(button.size["width"], button.size["height"]), 44)
 
-                self.press_until("Mirror layout 1", lambda p: wedges_of(p, 10), "ten wedges")
-                self.press_until("Mirror layout 7", lambda p: wedges_of(p, 22), "22 wedges")
-                self.press("Mirroring on or off")
-                self.picture_until(lambda p: mirror_mismatch(*p) > 0.05, "no mirror symmetry")
-                self.press("Mirroring on or off")
-                self.picture_until(lambda p: mirror_mismatch(*p) < 0.03, "mirroring again")
-                plain, glowing = [], []
-                for _ in range(3):
-                    plain.append(pngfile.dark_share(browser.canvas()))
-                    self.press("Glow on or off")
-                    browser.wait_for_frames(3)
-                    glowing.append(pngfile.dark_share(browser.canvas()))
-                    self.press("Glow on or off")
-                    browser.wait_for_frames(3)
-                self.assertLess(sum(glowing), sum(plain) * 0.9, (glowing, plain))
+                self.check_layouts_and_mirroring(lambda key: self.press(self.controls[key]))
+                self.check_glow(lambda: self.press("Glow on or off"))
 
                 # The snapshot has the drawing buffer's size.
                 self.press("Save a snapshot")
@@ -143,9 +123,8 @@ class TouchDevice(WebCase):
         self.start("discs.html", "No")
         awake = "Module.page.keepsScreenAwake().then(arguments[arguments.length - 1])"
         self.assertFalse(browser.driver.execute_async_script(awake))
-        in_full_screen = "return document.fullscreenElement && document.fullscreenElement.id"
         self.press("Full screen")
-        wait_until(lambda: browser.run(in_full_screen) == "stage", 30, "full screen after a tap")
+        wait_until(lambda: browser.run(IN_FULL_SCREEN) == "stage", 30, "full screen after a tap")
         # The whole screen, at the most pixels the page gives a buffer.
         wait_until(lambda: browser.run("return canvas.width * canvas.height") > MOST_PIXELS * 0.99,
                    30, "the canvas filling the screen")
@@ -155,7 +134,7 @@ class TouchDevice(WebCase):
                            "the kaleidoscope on the whole screen")
 
         self.press("Full screen")
-        wait_until(lambda: browser.run(in_full_screen) is None, 30, "back in the page")
+        wait_until(lambda: browser.run(IN_FULL_SCREEN) is None, 30, "back in the page")
         wait_until(lambda: not browser.driver.execute_async_script(awake), 30, "the lock let go")
         self.check_fit(ratio)
         self.press("End")
@@ -237,13 +216,7 @@ class WhatThePageSays(WebCase):
         self.assertEqual(browser.element("box-caption").text, "Full screen")
         next(button for button in browser.driver.find_elements(By.CSS_SELECTOR, "#box-buttons button")
              if button.text == "Full screen").click()
-        in_full_screen = "return document.fullscreenElement && document.fullscreenElement.id"
-        wait_until(lambda: browser.run(in_full_screen) == "stage", 30, "full screen")
-        screen = browser.run("return [innerWidth, innerHeight]")
-        wait_until(lambda: browser.run("return [canvas.width, canvas.height]") == screen, 30,
-                   "a canvas the size of the screen")
-        self.picture_until(lambda p: len(colours(p[2])) > 40 and mirror_mismatch(*p) < 0.03,
-                           "the kaleidoscope on the whole screen")
+        self.check_whole_screen()
         self.assertEqual(browser.errors(), [])
 
 
