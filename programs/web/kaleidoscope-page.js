@@ -466,8 +466,10 @@
         }
         parts.push(value);
         received += value.length;
-        loading.value = Math.min(1, received / total);
-        noteText.textContent = `Loading ${program}… ${Math.floor(100 * received / total)} %`;
+        // A server that compresses the file gives its compressed length: up to 100 % then.
+        const share = Math.min(1, received / total);
+        loading.value = share;
+        noteText.textContent = `Loading ${program}… ${Math.floor(100 * share)} %`;
         return read();
       });
       return read();

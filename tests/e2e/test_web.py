@@ -11,6 +11,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 import zlib
 
@@ -42,15 +43,24 @@ def available():
 
 class Site:
     """A static HTTP server on 127.0.0.1 for one folder, as any static host serves it (the
-    .wasm files with their own MIME type)."""
+    .wasm files with their own MIME type). wasm_pause: seconds between the 64 KB pieces of a
+    .wasm file, as a slow network brings them."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, wasm_pause=0):
         class Handler(http.server.SimpleHTTPRequestHandler):
             extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                               ".wasm": "application/wasm", ".js": "text/javascript"}
 
             def log_message(self, *args):
                 pass
+
+            def copyfile(self, source, destination):
+                if not (wasm_pause and self.path.split("?")[0].endswith(".wasm")):
+                    return super().copyfile(source, destination)
+                while piece := source.read(65536):
+                    destination.write(piece)
+                    destination.flush()
+                    time.sleep(wasm_pause)
 
         self.server = http.server.ThreadingHTTPServer(
             ("127.0.0.1", 0), functools.partial(Handler, directory=folder))

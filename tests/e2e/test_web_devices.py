@@ -4,6 +4,7 @@ page says when the program cannot start or is taken away, snapshots in a burst, 
 offline."""
 
 import os
+import re
 import shutil
 import struct
 import tempfile
@@ -208,6 +209,19 @@ class WhatThePageSays(WebCase):
         self.assertTrue(all("manifest" in error or "404" in error for error in browser.errors()),
                         browser.errors())
         browser.console = []
+
+    def test_a_slow_download_shows_how_far_it_has_come(self):
+        browser = self.browser
+        # A server that takes two seconds or more for the .wasm, at an origin with nothing
+        # kept yet.
+        site = Site(SITE, wasm_pause=0.2)
+        self.addCleanup(site.close)
+        browser.open(site.url + "discs.html?--window")
+        wait_until(lambda: re.fullmatch(r"Loading discs… [1-9][0-9]? %",
+                                        browser.element("note-text").text), 60,
+                   "the download's progress")
+        wait_until(lambda: browser.frames() > 3, 120, "the program drawing")
+        self.assertFalse(browser.element("note").is_displayed())
 
     def test_the_ask_for_full_screen_at_the_start_becomes_a_click(self):
         browser = self.browser
