@@ -163,9 +163,10 @@
     if (awake && !wakeLock && navigator.wakeLock) {
       wakeLock = navigator.wakeLock.request("screen");
       wakeLock.then((lock) => {
+        lock.addEventListener("release", () => { wakeLock = null; });
+        // Full screen may have been left while the lock was asked for.
         if (!page.inFullScreen() || document.visibilityState !== "visible")
           lock.release();
-        lock.addEventListener("release", () => { wakeLock = null; });
       }, () => { wakeLock = null; });
     } else if (!awake && wakeLock) {
       wakeLock.then((lock) => lock.release(), () => {});
@@ -438,50 +439,59 @@
   if (!programArguments.includes("--exact") && !programArguments.includes("--light"))
     programArguments.unshift("--light");
 
+  // The bytes of the program's .wasm as they arrive, the note showing how far they have come.
+  async function readWithProgress(response) {
+    const total = Number(response.headers.get("Content-Length")) || 0;
+    if (!response.body || !total)
+      return response.arrayBuffer();
+    const reader = response.body.getReader();
+    const parts = [];
+    let received = 0;
+    for (;;) {
+      const {done, value} = await reader.read();
+      if (done)
+        return new Blob(parts).arrayBuffer();
+      parts.push(value);
+      received += value.length;
+      // A server that compresses the file gives its compressed length: up to 100 % then.
+      const share = Math.min(1, received / total);
+      loading.value = share;
+      noteText.textContent = `Loading ${program}… ${Math.floor(100 * share)} %`;
+    }
+  }
+
   // The program's .wasm, fetched here so that the page shows how far the download has come
-  // and says in a sentence why it failed.
-  function fetchProgram() {
+  // and says in a sentence why it failed, then made into the program.
+  async function startProgram(imports, receive) {
     const name = `${program}.wasm`;
+    const fail = (text) => {
+      stage.hidden = true;
+      showNote(text, startAgain());
+    };
     showNote(`Loading ${program}…`, null);
     loading.hidden = false;
     loading.removeAttribute("value");
-    return fetch(name).then((response) => {
+    let bytes;
+    try {
+      const response = await fetch(name).catch(() => {
+        throw new Error("the server could not be reached");
+      });
       if (!response.ok)
         throw new Error(`the server answered ${response.status} ${response.statusText}`.trim());
-      const total = Number(response.headers.get("Content-Length")) || 0;
-      if (!response.body || !total)
-        return response.arrayBuffer();
-      const reader = response.body.getReader();
-      const parts = [];
-      let received = 0;
-      const read = () => reader.read().then(({done, value}) => {
-        if (done) {
-          const bytes = new Uint8Array(received);
-          let at = 0;
-          for (const part of parts) {
-            bytes.set(part, at);
-            at += part.length;
-          }
-          return bytes.buffer;
-        }
-        parts.push(value);
-        received += value.length;
-        // A server that compresses the file gives its compressed length: up to 100 % then.
-        const share = Math.min(1, received / total);
-        loading.value = share;
-        noteText.textContent = `Loading ${program}… ${Math.floor(100 * share)} %`;
-        return read();
-      });
-      return read();
-    }, () => {
-      throw new Error("the server could not be reached");
-    }).catch((error) => {
-      stage.hidden = true;
-      showNote(`${program} could not be loaded: ${name} did not arrive (${error.message}).`,
-               startAgain());
-      error.shown = true;
-      throw error;
-    });
+      bytes = await readWithProgress(response);
+    } catch (error) {
+      fail(`${program} could not be loaded: ${name} did not arrive (${error.message}).`);
+      return;
+    }
+    let made;
+    try {
+      made = await WebAssembly.instantiate(bytes, imports);
+    } catch (error) {
+      fail(`${program} could not be started: ${error.message}`);
+      return;
+    }
+    note.hidden = true;
+    receive(made.instance, made.module);
   }
 
   window.Module = {
@@ -497,17 +507,7 @@
       console.warn(line);
     },
     instantiateWasm(imports, receive) {
-      fetchProgram()
-        .then((bytes) => WebAssembly.instantiate(bytes, imports))
-        .then((made) => {
-          note.hidden = true;
-          receive(made.instance, made.module);
-        }, (error) => {
-          if (!error.shown) {
-            stage.hidden = true;
-            showNote(`${program} could not be started: ${error.message}`, startAgain());
-          }
-        });
+      startProgram(imports, receive);
       return {};
     },
     onAbort(what) {

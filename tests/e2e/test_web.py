@@ -203,28 +203,6 @@ IN_FULL_SCREEN = "return document.fullscreenElement && document.fullscreenElemen
 MOST_PIXELS = 1920 * 1080
 
 
-def check_fit(case, browser, window, ratio):
-    """The canvas of a window of that client size inside the viewport: the window's size in
-    CSS pixels, or shrunk to the viewport keeping its shape, with no sideways scrolling; its
-    drawing buffer the CSS size times the ratio, or the most pixels the page gives it, of the
-    same shape. The buffer's size."""
-    width, height, page_width = browser.viewport()
-    case.assertLessEqual(page_width, width, "the page scrolls sideways")
-    left, top, right, bottom = browser.rectangle("canvas")
-    case.assertGreaterEqual(left, 0)
-    case.assertLessEqual(right, width)
-    css = (right - left, bottom - top)
-    case.assertAlmostEqual(css[0] / css[1], window[0] / window[1], delta=0.01)
-    case.assertTrue(css == window or css[0] == width or css[1] == height, (css, width, height))
-    buffer = tuple(browser.run("return [canvas.width, canvas.height]"))
-    if css[0] * css[1] * ratio * ratio <= MOST_PIXELS:
-        case.assertEqual(buffer, (round(css[0] * ratio), round(css[1] * ratio)))
-    else:
-        case.assertLessEqual(buffer[0] * buffer[1], MOST_PIXELS)
-        case.assertGreater(buffer[0] * buffer[1], MOST_PIXELS * 0.99)
-    return buffer
-
-
 @unittest.skipUnless(available(), "no web build (scripts/build-web), or a sanitizer run")
 class WebCase(unittest.TestCase):
     site_folder = SITE  # what the class's server serves
@@ -265,6 +243,37 @@ class WebCase(unittest.TestCase):
         self.picture_until(lambda p: mirror_mismatch(*p) > 0.05, "no mirror symmetry after M")
         press("m")
         self.picture_until(lambda p: mirror_mismatch(*p) < 0.03, "mirroring again after M")
+
+    def check_fit(self, window, ratio):
+        """The canvas of a window of that client size inside the viewport: the window's size in
+        CSS pixels, or shrunk to the viewport keeping its shape, with no sideways scrolling; its
+        drawing buffer the CSS size times the ratio, or the most pixels the page gives it, of the
+        same shape. The buffer's size."""
+        browser = self.browser
+        width, height, page_width = browser.viewport()
+        self.assertLessEqual(page_width, width, "the page scrolls sideways")
+        left, top, right, bottom = browser.rectangle("canvas")
+        self.assertGreaterEqual(left, 0)
+        self.assertLessEqual(right, width)
+        css = (right - left, bottom - top)
+        self.assertAlmostEqual(css[0] / css[1], window[0] / window[1], delta=0.01)
+        self.assertTrue(css == window or css[0] == width or css[1] == height, (css, width, height))
+        buffer = tuple(browser.run("return [canvas.width, canvas.height]"))
+        if css[0] * css[1] * ratio * ratio <= MOST_PIXELS:
+            self.assertEqual(buffer, (round(css[0] * ratio), round(css[1] * ratio)))
+        else:
+            self.assertLessEqual(buffer[0] * buffer[1], MOST_PIXELS)
+            self.assertGreater(buffer[0] * buffer[1], MOST_PIXELS * 0.99)
+        return buffer
+
+    def wait_for_fit(self, window, ratio):
+        """The drawing buffer's size once the canvas fits (check_fit)."""
+        def fitted():
+            try:
+                return self.check_fit(window, ratio)
+            except AssertionError:
+                return None
+        return wait_until(fitted, 30, "the canvas fitted to the viewport")
 
     def check_glow(self, switch):
         """The glow, switched by switch(), lights the dark between the discs. Three pictures
@@ -388,12 +397,6 @@ class InAPage(WebCase):
 
 
 class FullScreen(WebCase):
-    def fits(self, window):
-        try:
-            return check_fit(self, self.browser, window, 1)
-        except AssertionError:
-            return None
-
     def test_yes_is_the_browsers_full_screen_and_f1_and_escape_leave_it(self):
         browser = self.browser
         self.start("discs.html", "Yes")
@@ -405,7 +408,7 @@ class FullScreen(WebCase):
         size = "return [canvas.width, canvas.height]"
         browser.keys(Keys.F1)
         wait_until(lambda: browser.run(IN_FULL_SCREEN) is None, 30, "the page after F1")
-        windowed = wait_until(lambda: self.fits((1016, 704)), 30, "the windowed canvas after F1")
+        windowed = self.wait_for_fit((1016, 704), 1)
         browser.keys(Keys.F1)  # and full screen again: a key lets the page ask for it
         wait_until(lambda: browser.run(IN_FULL_SCREEN) == "stage", 30, "full screen after F1")
         browser.wait_for_frames(3)

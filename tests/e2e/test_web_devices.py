@@ -16,7 +16,7 @@ from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from symmetry import colours, mirror_mismatch
-from test_web import IN_FULL_SCREEN, MOST_PIXELS, SITE, Site, WebCase, check_fit
+from test_web import IN_FULL_SCREEN, MOST_PIXELS, SITE, Site, WebCase
 
 
 class TouchDevice(WebCase):
@@ -25,15 +25,7 @@ class TouchDevice(WebCase):
 
     devices = [("phone", 390, 844, 3), ("tablet", 820, 1180, 2)]
 
-    def check_fit(self, ratio):
-        return check_fit(self, self.browser, (632, 576), ratio)
-
-    def fits(self, ratio):
-        """The drawing buffer's size once the canvas fits (check_fit), else None."""
-        try:
-            return self.check_fit(ratio)
-        except AssertionError:
-            return None
+    window = (632, 576)  # the pages' windowed client size
 
     def press(self, label):
         """Taps the picture, which shows the controls, and then the control of that name."""
@@ -70,7 +62,7 @@ class TouchDevice(WebCase):
                 next(button for button in browser.driver.find_elements(
                     By.CSS_SELECTOR, "#box-buttons button") if button.text == "No").click()
                 browser.wait_for_frames(3)
-                buffer = self.check_fit(ratio)
+                buffer = self.check_fit(self.window, ratio)
                 self.picture_until(lambda p: p[:2] == buffer and len(colours(p[2])) > 40 and
                                    mirror_mismatch(*p) < 0.03,
                                    "a many-coloured, mirror-symmetric picture at the buffer's size")
@@ -94,7 +86,7 @@ class TouchDevice(WebCase):
                 # The device turned: the canvas fits again, and the program draws at its size.
                 browser.emulate(height, width, ratio)
                 wait_until(lambda: browser.viewport()[:2] == (height, width), 30, "the turn")
-                turned = wait_until(lambda: self.fits(ratio), 30, "the canvas fitted again")
+                turned = self.wait_for_fit(self.window, ratio)
                 self.picture_until(lambda p: p[:2] == turned and mirror_mismatch(*p) < 0.03,
                                    "the picture drawn at the turned size")
                 self.assertEqual(browser.errors(), [])
@@ -112,7 +104,7 @@ class TouchDevice(WebCase):
         next(button for button in browser.driver.find_elements(
             By.CSS_SELECTOR, "#box-buttons button") if button.text == "No").click()
         browser.wait_for_frames(3)
-        self.assertEqual(self.check_fit(2)[0], 640)  # the viewport's width, twice over
+        self.assertEqual(self.check_fit(self.window, 2)[0], 640)  # the viewport's width, twice over
 
     def test_full_screen_from_a_tap_keeps_the_screen_awake_until_it_is_left(self):
         browser = self.browser
@@ -137,7 +129,7 @@ class TouchDevice(WebCase):
         self.press("Full screen")
         wait_until(lambda: browser.run(IN_FULL_SCREEN) is None, 30, "back in the page")
         wait_until(lambda: not browser.driver.execute_async_script(awake), 30, "the lock let go")
-        self.check_fit(ratio)
+        self.check_fit(self.window, ratio)
         self.press("End")
         wait_until(lambda: browser.element("note").is_displayed(), 30, "the end's note")
         self.assertEqual(browser.element("note-text").text, "discs has ended.")
