@@ -24,18 +24,31 @@ function(add_resource_table name list)
   target_link_libraries(${name} PUBLIC platform)
 endfunction()
 
-# On Windows the same resource list becomes a resource script, which windres compiles. The
-# script is written by a target of its own, name, on which every program that compiles it
-# must depend: two programs that each ran the command themselves (the program and its screen
-# saver) would write the same file at once in a parallel build.
+# On Windows the same resource list becomes a resource script, which windres compiles, with a
+# version resource for the file it goes into:
+#   add_resource_script(name list [FILE <discs.scr> DESCRIPTION <text>] [NAME_STRING <text>])
+# (without FILE, no version resource: the tests' resources go into many test programs).
+# The script is written by a target of its own, name, on which the program that compiles it
+# must depend.
 function(add_resource_script name list)
+  cmake_parse_arguments(SCRIPT "" "FILE;DESCRIPTION;NAME_STRING" "" ${ARGN})
   get_filename_component(list_path "${list}" ABSOLUTE)
   set(output "${CMAKE_CURRENT_BINARY_DIR}/${name}.rc")
+  set(values "")
+  if(DEFINED SCRIPT_FILE)
+    list(APPEND values -DFILE_NAME=${SCRIPT_FILE} -DDESCRIPTION=${SCRIPT_DESCRIPTION}
+      -DPRODUCT=${KALEIDOSCOPE_PRODUCT} -DVERSION=${PROJECT_VERSION} -DMAKER=${KALEIDOSCOPE_MAKER}
+      -DCOPYRIGHT=${KALEIDOSCOPE_COPYRIGHT})
+  endif()
+  if(DEFINED SCRIPT_NAME_STRING)
+    list(APPEND values -DNAME_STRING=${SCRIPT_NAME_STRING})
+  endif()
   add_custom_command(
     OUTPUT "${output}"
-    COMMAND ${CMAKE_COMMAND} -DLIST=${list_path} -DOUTPUT=${output}
+    COMMAND ${CMAKE_COMMAND} -DLIST=${list_path} -DOUTPUT=${output} ${values}
             -P ${PROJECT_SOURCE_DIR}/cmake/ResourceScript.cmake
     DEPENDS "${list_path}" ${PROJECT_SOURCE_DIR}/cmake/ResourceScript.cmake
-    COMMENT "Writing the resource script of ${list}")
+    COMMENT "Writing the resource script ${name}.rc"
+    VERBATIM)
   add_custom_target(${name} DEPENDS "${output}")
 endfunction()

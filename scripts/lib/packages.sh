@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Debian packages for scripts/install-deps, scripts/build-windows and scripts/build-web, which
-# source this file.
+# Debian packages for scripts/install-deps, scripts/package, scripts/build-windows and
+# scripts/build-web, which source this file.
 
 # Prints those of the named packages that are not installed, one a line.
 missing_packages() {
@@ -15,6 +15,21 @@ missing_packages() {
 install_packages() {
   echo "Installing: $*"
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}
+
+# Installs those of the named packages that are missing (none: does nothing, needs no root).
+install_missing_packages() {
+  local missing
+  mapfile -t missing < <(missing_packages "$@")
+  if ((${#missing[@]} == 0)); then
+    return
+  fi
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "These packages are missing and installing them needs root: ${missing[*]}" >&2
+    exit 1
+  fi
+  apt-get update -qq
+  install_packages "${missing[@]}"
 }
 
 # Installs the named packages that are missing and makes sure apt can fetch Debian's source

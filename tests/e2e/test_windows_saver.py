@@ -83,11 +83,12 @@ def differing_share(first, second):
 
 
 class SaverCase(WineCase):
-    def start(self, name, *args):
-        """The saver, its debugger output in a file of the test's."""
+    def start(self, name, *args, path=None):
+        """The saver (the build's, or the one at path), its debugger output in a file of the
+        test's."""
         log = open(os.path.join(self.folder, f"{name}-{len(os.listdir(self.folder))}.log"), "w+")
         self.addCleanup(log.close)
-        process = subprocess.Popen(["wine", saver(name), *args], cwd=self.folder,
+        process = subprocess.Popen(["wine", path or saver(name), *args], cwd=self.folder,
                                    env=self.wine_env(self.server, WINEDEBUG="-all,+debugstr"),
                                    stdout=subprocess.DEVNULL, stderr=log, start_new_session=True)
 
