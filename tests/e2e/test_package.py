@@ -1,6 +1,8 @@
-"""The Debian package: made by CPack from the test command's build, its files and fields, what
-lintian says of it, its xscreensaver settings and manual pages, and an install and removal
-with dpkg."""
+"""The Debian package as debian/ builds it: the source package and its binaries made with
+dpkg-buildpackage from the files git tracks, twice, in two folders, its files and fields, what
+lintian says of the whole upload, the same bytes from both builds, its xscreensaver settings,
+manual pages and AppStream metadata, and an install and removal with apt. (scripts/package
+builds the same in a clean chroot, which needs Debian's mirror; this needs only the machine.)"""
 
 import glob
 import os
@@ -10,8 +12,7 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from harness import BUILD
-
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PROGRAMS = ("discs", "clouds")
 
 
@@ -28,13 +29,45 @@ def files_of(deb):
     return sorted(paths)
 
 
+def source_tree(folder):
+    """The source as a clean clone has it: the files git tracks (or, outside a git work tree,
+    everything but what builds and tests leave), copied into folder."""
+    tracked = subprocess.run(["git", "-C", ROOT, "ls-files", "-z"], capture_output=True,
+                             timeout=60)
+    if tracked.returncode == 0:
+        for name in tracked.stdout.decode().split("\0"):
+            if name and os.path.lexists(os.path.join(ROOT, name)):
+                os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
+                shutil.copy2(os.path.join(ROOT, name), os.path.join(folder, name),
+                             follow_symlinks=False)
+    else:
+        shutil.copytree(ROOT, folder, symlinks=True, ignore=shutil.ignore_patterns(
+            "build*", "dist", "node_modules", "__pycache__"))
+
+
+def build(folder):
+    """dpkg-buildpackage in folder/discs-clouds-<version>: the .changes of the source and
+    binaries."""
+    version = subprocess.run(["dpkg-parsechangelog", "-l", os.path.join(ROOT, "debian", "changelog"),
+                              "-S", "Version"], capture_output=True, text=True, check=True,
+                             timeout=60).stdout.strip()
+    tree = os.path.join(folder, f"discs-clouds-{version}")
+    source_tree(tree)
+    run = subprocess.run(["dpkg-buildpackage", "--no-sign"], cwd=tree, capture_output=True,
+                         text=True, timeout=900)
+    if run.returncode != 0:
+        raise AssertionError(f"dpkg-buildpackage failed:\n{run.stdout[-3000:]}{run.stderr[-3000:]}")
+    return glob.glob(os.path.join(folder, "discs-clouds_*.changes"))[0]
+
+
 class Package(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="package-")
-        subprocess.run(["cpack", "-G", "DEB", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
-                        "-B", cls.folder], check=True, capture_output=True, timeout=900)
-        cls.deb = glob.glob(os.path.join(cls.folder, "discs-clouds_*.deb"))[0]
+        # Two builds, one after the other, in folders of other names and depths.
+        cls.changes = build(os.path.join(cls.folder, "first"))
+        cls.again = build(os.path.join(cls.folder, "second", "elsewhere"))
+        cls.deb = glob.glob(os.path.join(cls.folder, "first", "discs-clouds_*.deb"))[0]
         cls.tree = os.path.join(cls.folder, "tree")
         subprocess.run(["dpkg-deb", "-x", cls.deb, cls.tree], check=True, timeout=60)
 
@@ -51,6 +84,7 @@ class Package(unittest.TestCase):
             [f"usr/bin/{p}" for p in PROGRAMS] +
             [f"usr/libexec/xscreensaver/{p} -> ../../bin/{p}" for p in PROGRAMS] +
             [f"usr/share/applications/{p}.desktop" for p in PROGRAMS] +
+            [f"usr/share/metainfo/org.example.{p}.metainfo.xml" for p in PROGRAMS] +
             [f"usr/share/icons/hicolor/{s}x{s}/apps/{p}.png" for p in PROGRAMS for s in (16, 32)] +
             [f"usr/share/man/man6/{p}.6.gz" for p in PROGRAMS] +
             [f"usr/share/xscreensaver/config/{p}.xml" for p in PROGRAMS] +
@@ -58,21 +92,38 @@ class Package(unittest.TestCase):
         self.assertEqual(files_of(self.deb), expected)
         self.assertEqual(os.path.basename(self.deb), f"discs-clouds_1.0.0_{self.field('Architecture')}.deb")
         self.assertEqual((self.field("Package"), self.field("Version")), ("discs-clouds", "1.0.0"))
+        # The upload holds the source package too.
+        with open(self.changes) as changes:
+            listed = changes.read()
+        for name in ("discs-clouds_1.0.0.dsc", "discs-clouds_1.0.0.tar.xz",
+                     os.path.basename(self.deb)):
+            self.assertIn(name, listed)
 
     def test_dependencies_come_from_the_programs_and_xscreensaver_is_only_suggested(self):
         depends = self.field("Depends")
         for library in ("libc6", "libsdl2-2.0-0", "libjpeg62-turbo", "libpng16-16", "libx11-6",
-                        "libstdc++6"):
+                        "libstdc++6", "libglu1-mesa"):
             self.assertIn(library, depends)
         self.assertIn("(>=", depends, "versions from the symbols the programs use")
         self.assertNotIn("xscreensaver", depends + self.field("Recommends"))
         self.assertEqual(self.field("Suggests"), "xscreensaver")
 
-    def test_lintian_finds_no_error_and_no_warning(self):
-        run = subprocess.run(["lintian", "--tag-display-limit", "0", self.deb], capture_output=True,
-                             text=True, timeout=300)
+    def test_lintian_finds_no_error_and_no_warning_in_the_source_or_the_binaries(self):
+        run = subprocess.run(["lintian", "--pedantic", "--display-info", "--tag-display-limit", "0",
+                              self.changes], capture_output=True, text=True, timeout=600)
         complaints = [line for line in run.stdout.splitlines() if line[:2] in ("E:", "W:")]
         self.assertEqual(complaints, [])
+        self.assertNotIn("error", run.stderr.lower())
+
+    def test_two_builds_in_two_folders_give_the_same_bytes(self):
+        debs = sorted(os.path.basename(d) for d in glob.glob(os.path.join(self.folder, "first", "*.deb")))
+        self.assertEqual(debs, sorted(os.path.basename(d) for d in
+                                      glob.glob(os.path.join(os.path.dirname(self.again), "*.deb"))))
+        self.assertIn("discs-clouds-dbgsym_1.0.0_amd64.deb", debs)
+        for deb in debs:
+            with open(os.path.join(self.folder, "first", deb), "rb") as first, \
+                    open(os.path.join(os.path.dirname(self.again), deb), "rb") as second:
+                self.assertTrue(first.read() == second.read(), f"{deb} differs between the builds")
 
     def test_the_xscreensaver_settings_are_valid_and_every_option_in_them_is_taken(self):
         for program in PROGRAMS:
@@ -113,16 +164,36 @@ class Package(unittest.TestCase):
                     self.assertIn(option, text)
                 self.assertIn(f"GL: {program} --root", text)
 
+    def test_the_appstream_metadata_is_valid_and_describes_each_program(self):
+        for program in PROGRAMS:
+            with self.subTest(program=program):
+                path = os.path.join(self.tree, f"usr/share/metainfo/org.example.{program}.metainfo.xml")
+                check = subprocess.run(["appstreamcli", "validate", "--pedantic", "--no-net",
+                                        "--no-color", path], capture_output=True, text=True,
+                                       timeout=120)
+                self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+                self.assertNotRegex(check.stdout, r"^[EW]:", check.stdout)
+                root = ElementTree.parse(path).getroot()
+                self.assertEqual(root.find("id").text, f"org.example.{program}")
+                self.assertEqual(root.find("launchable").text, f"{program}.desktop")
+                self.assertTrue(os.path.exists(os.path.join(
+                    self.tree, "usr/share/applications", root.find("launchable").text)))
+                self.assertEqual(root.find("provides/binary").text, program)
+                self.assertEqual(root.find("releases/release").get("version"), self.field("Version"))
+
     @unittest.skipUnless(os.getuid() == 0, "installing needs root")
-    def test_dpkg_installs_it_where_xscreensaver_finds_it_and_removes_it_again(self):
+    def test_apt_installs_it_where_xscreensaver_finds_it_and_removes_it_again(self):
         installed = subprocess.run(["dpkg-query", "-W", "-f", "${Status}", "discs-clouds"],
                                    capture_output=True, text=True).stdout
         if "installed" in installed:
             self.skipTest("discs-clouds is installed here already; left as it is")
-        self.addCleanup(subprocess.run, ["dpkg", "--purge", "discs-clouds"], capture_output=True,
-                        timeout=120)
-        install = subprocess.run(["dpkg", "-i", self.deb], capture_output=True, text=True, timeout=300)
-        self.assertEqual(install.returncode, 0, install.stderr)
+        apt = ["apt-get", "--yes", "--quiet", "--no-install-recommends"]
+        environment = {**os.environ, "DEBIAN_FRONTEND": "noninteractive"}
+        self.addCleanup(subprocess.run, apt + ["purge", "discs-clouds"], capture_output=True,
+                        timeout=300, env=environment)
+        install = subprocess.run(apt + ["install", self.deb], capture_output=True, text=True,
+                                 timeout=300, env=environment)
+        self.assertEqual(install.returncode, 0, install.stdout + install.stderr)
         for program in PROGRAMS:
             run = subprocess.run([f"/usr/libexec/xscreensaver/{program}", "--version"],
                                  capture_output=True, text=True, timeout=30)
@@ -131,11 +202,16 @@ class Package(unittest.TestCase):
             self.assertEqual(subprocess.run(["man", "-w", "6", program], capture_output=True,
                                             text=True).stdout.strip(),
                              f"/usr/share/man/man6/{program}.6.gz")
-        remove = subprocess.run(["dpkg", "--purge", "discs-clouds"], capture_output=True, text=True,
-                                timeout=120)
-        self.assertEqual(remove.returncode, 0, remove.stderr)
+            # AppStream's own index of the system's metadata finds it by its id.
+            found = subprocess.run(["appstreamcli", "dump", f"org.example.{program}"],
+                                   capture_output=True, text=True, timeout=120)
+            self.assertIn(f"<binary>{program}</binary>", found.stdout)
+        remove = subprocess.run(apt + ["purge", "discs-clouds"], capture_output=True, text=True,
+                                timeout=300, env=environment)
+        self.assertEqual(remove.returncode, 0, remove.stdout + remove.stderr)
         for path in ("/usr/bin/discs", "/usr/libexec/xscreensaver/clouds",
-                     "/usr/share/man/man6/discs.6.gz", "/usr/share/doc/discs-clouds"):
+                     "/usr/share/man/man6/discs.6.gz", "/usr/share/metainfo/org.example.discs.metainfo.xml",
+                     "/usr/share/doc/discs-clouds"):
             self.assertFalse(os.path.lexists(path), path)
 
 

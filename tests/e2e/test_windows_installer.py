@@ -29,6 +29,14 @@ DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 SETTINGS_KEY = r"HKCU\Software\discs-clouds"
 
 
+def wait_until_or_none(predicate, timeout):
+    """What predicate gives once it is true, or None after timeout seconds."""
+    try:
+        return wait_until(predicate, timeout, "")
+    except AssertionError:
+        return None
+
+
 def version():
     with open(os.path.join(ROOT, "CMakeLists.txt")) as cmake:
         return re.search(r"project\([^)]*VERSION ([0-9.]+)", cmake.read()).group(1)
@@ -181,6 +189,19 @@ class Installer(SaverCase):
                                         os.path.join(SHIP, name), shallow=False), name)
         self.assertEqual(sorted(os.listdir(self.menu)),
                          ["README.lnk", "Uninstall discs and clouds.lnk", "clouds.lnk", "discs.lnk"])
+        # What each shortcut starts (the shell link's local path, in ANSI), and where: the
+        # programs in the shared Pictures folder, where their snapshots go (its working
+        # folder, in UTF-16).
+        for link, target, folder in (
+                ("discs", r"C:\Program Files\discs-clouds\discs.exe", r"C:\users\Public\Pictures"),
+                ("clouds", r"C:\Program Files\discs-clouds\clouds.exe", r"C:\users\Public\Pictures"),
+                ("README", r"C:\Program Files\discs-clouds\README.txt", None),
+                ("Uninstall discs and clouds", r"C:\Program Files\discs-clouds\uninstall.exe", None)):
+            with open(os.path.join(self.menu, f"{link}.lnk"), "rb") as file:
+                data = file.read()
+            self.assertIn(target.encode("ascii") + b"\0", data, link)
+            if folder:
+                self.assertIn(folder.encode("utf-16-le"), data, link)
 
         entry = self.values(UNINSTALL_KEY)
         folder = r"C:\Program Files\discs-clouds"
@@ -241,6 +262,46 @@ class Installer(SaverCase):
         desktop = self.values(DESKTOP_KEY)
         self.assertEqual((desktop["SCRNSAVE.EXE"][1], desktop["ScreenSaveActive"][1]),
                          (r"C:\windows\system32\other.scr", "0"))
+        self.assertEqual(self.ours_left(), [])
+
+    def test_the_installers_pages_offer_the_screen_saver_and_install_the_one_chosen(self):
+        process = subprocess.Popen(["wine", SETUP], env=self.wine_env(self.server),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True)
+        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait(30)))
+        window = self.window("discs and clouds Setup ")  # NSIS's caption ends in a space
+
+        def picture(header_only):
+            """The window's pixels, or those of its header alone, which names the page (the
+            folder's page has a caret, which blinks)."""
+            image = xwd.grab(self.server.display, window)
+            rows = image.height // 6 if header_only else image.height
+            return bytes(image.rgb[:image.width * 3 * rows])
+
+        def press_until_it_changes(key, header_only=True):
+            """Presses the key, again while the window still looks as before (a key sent
+            before the page took the focus is lost)."""
+            before = picture(header_only)
+
+            def changed():
+                self.keys(window, key)
+                return wait_until_or_none(lambda: picture(header_only) != before, 3)
+            wait_until(changed, 60, f"the installer to answer {key}")
+
+        press_until_it_changes("Return")                     # the folder: Next
+        press_until_it_changes("alt+d", header_only=False)   # the screen saver: discs
+        press_until_it_changes("alt+i")                      # Install
+        wait_until(lambda: os.path.exists(os.path.join(self.system32, "discs.scr")), 60, "the files")
+
+        def closed():
+            if process.poll() is None:
+                self.keys(window, "Return")       # Close, once the files are in
+            return wait_until_or_none(lambda: process.poll() is not None, 2)
+        wait_until(closed, 60, "the installer to close")
+        self.assertEqual(process.returncode, 0)
+        self.assertEqual(self.values(DESKTOP_KEY)["SCRNSAVE.EXE"][1], r"C:\windows\system32\discs.scr")
+        self.uninstall()
+        self.assertNotIn("SCRNSAVE.EXE", self.values(DESKTOP_KEY))
         self.assertEqual(self.ours_left(), [])
 
     def test_a_saver_that_is_not_ours_is_refused_and_nothing_is_installed(self):
