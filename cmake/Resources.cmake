@@ -47,7 +47,10 @@ function(add_resource_script name list)
     OUTPUT "${output}"
     COMMAND ${CMAKE_COMMAND} -DLIST=${list_path} -DOUTPUT=${output} ${values}
             -P ${PROJECT_SOURCE_DIR}/cmake/ResourceScript.cmake
+    # The version and the maker are set in the top CMakeLists.txt: a new version writes the
+    # script again (a changed command line alone would not).
     DEPENDS "${list_path}" ${PROJECT_SOURCE_DIR}/cmake/ResourceScript.cmake
+            ${PROJECT_SOURCE_DIR}/CMakeLists.txt
     COMMENT "Writing the resource script ${name}.rc"
     VERBATIM)
   add_custom_target(${name} DEPENDS "${output}")

@@ -30,11 +30,11 @@ class Installed(EndToEnd):
         expected = sorted(
             [f"bin/{p}" for p in PROGRAMS] +
             [f"share/applications/{p}.desktop" for p in PROGRAMS] +
+            [f"share/metainfo/org.example.{p}.metainfo.xml" for p in PROGRAMS] +
             [f"share/icons/hicolor/{s}x{s}/apps/{p}.png" for p in PROGRAMS for s in (16, 32)] +
             [f"share/man/man6/{p}.6.gz" for p in PROGRAMS] +
             [f"share/xscreensaver/config/{p}.xml" for p in PROGRAMS] +
-            [f"libexec/xscreensaver/{p}" for p in PROGRAMS] +
-            ["share/doc/discs-clouds/copyright", "share/doc/discs-clouds/changelog.gz"])
+            [f"libexec/xscreensaver/{p}" for p in PROGRAMS])
         self.assertEqual(found, expected)
 
         for program in PROGRAMS:

@@ -45,16 +45,16 @@ def source_tree(folder):
             "build*", "dist", "node_modules", "__pycache__"))
 
 
-def build(folder):
-    """dpkg-buildpackage in folder/discs-clouds-<version>: the .changes of the source and
-    binaries."""
+def build(folder, environment=None, umask=0o022):
+    """dpkg-buildpackage in folder/discs-clouds-<version>, in the environment and with the
+    umask given: the .changes of the source and binaries."""
     version = subprocess.run(["dpkg-parsechangelog", "-l", os.path.join(ROOT, "debian", "changelog"),
                               "-S", "Version"], capture_output=True, text=True, check=True,
                              timeout=60).stdout.strip()
     tree = os.path.join(folder, f"discs-clouds-{version}")
     source_tree(tree)
     run = subprocess.run(["dpkg-buildpackage", "--no-sign"], cwd=tree, capture_output=True,
-                         text=True, timeout=900)
+                         text=True, timeout=900, env=environment, preexec_fn=lambda: os.umask(umask))
     if run.returncode != 0:
         raise AssertionError(f"dpkg-buildpackage failed:\n{run.stdout[-3000:]}{run.stderr[-3000:]}")
     return glob.glob(os.path.join(folder, "discs-clouds_*.changes"))[0]
@@ -64,9 +64,11 @@ class Package(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="package-")
-        # Two builds, one after the other, in folders of other names and depths.
+        # Two builds, one after the other, in folders of other names and depths, in another
+        # time zone, language and umask.
         cls.changes = build(os.path.join(cls.folder, "first"))
-        cls.again = build(os.path.join(cls.folder, "second", "elsewhere"))
+        cls.again = build(os.path.join(cls.folder, "second", "elsewhere"),
+                          {**os.environ, "TZ": "Pacific/Chatham", "LC_ALL": "C.UTF-8"}, 0o002)
         cls.deb = glob.glob(os.path.join(cls.folder, "first", "discs-clouds_*.deb"))[0]
         cls.tree = os.path.join(cls.folder, "tree")
         subprocess.run(["dpkg-deb", "-x", cls.deb, cls.tree], check=True, timeout=60)
@@ -187,7 +189,8 @@ class Package(unittest.TestCase):
                                    capture_output=True, text=True).stdout
         if "installed" in installed:
             self.skipTest("discs-clouds is installed here already; left as it is")
-        apt = ["apt-get", "--yes", "--quiet", "--no-install-recommends"]
+        apt = ["apt-get", "--yes", "--quiet", "--no-install-recommends",
+               "-o", "DPkg::Lock::Timeout=120"]
         environment = {**os.environ, "DEBIAN_FRONTEND": "noninteractive"}
         self.addCleanup(subprocess.run, apt + ["purge", "discs-clouds"], capture_output=True,
                         timeout=300, env=environment)

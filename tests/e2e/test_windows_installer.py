@@ -134,6 +134,9 @@ class Installer(SaverCase):
                                  "Programs", "discs and clouds")
         self.system32 = os.path.join(self.drive, "windows", "system32")
         self.addCleanup(self.uninstall_if_installed)
+        # No screen saver chosen, as in a new Wine prefix, whatever a test before set.
+        for value in ("SCRNSAVE.EXE", "ScreenSaveActive"):
+            self.wine("reg", "delete", DESKTOP_KEY, "/v", value, "/f", check=False)
 
     def wine(self, *args, check=True):
         run = subprocess.run(["wine", *args], env=self.wine_env(self.server), capture_output=True,
@@ -246,13 +249,26 @@ class Installer(SaverCase):
         self.uninstall()
         self.assertEqual(self.ours_left(), [])
 
+    def test_installing_again_into_another_folder_moves_the_programs_there(self):
+        self.install()
+        self.install(r"/D=C:\Kaleidoscopes")  # NSIS takes the folder as the last option
+        moved = os.path.join(self.drive, "Kaleidoscopes")
+        self.assertEqual(sorted(os.listdir(moved)),
+                         ["README.txt", "clouds.exe", "discs.exe", "uninstall.exe"])
+        self.assertFalse(os.path.exists(self.folder_installed))
+        self.assertEqual(self.values(UNINSTALL_KEY)["InstallLocation"][1], r"C:\Kaleidoscopes")
+        # The next upgrade, with no folder named, goes where the last one went.
+        self.install()
+        self.assertFalse(os.path.exists(self.folder_installed))
+        self.uninstall()
+        self.assertFalse(os.path.exists(moved))
+        self.assertEqual(self.ours_left(), [])
+
     def test_a_chosen_saver_becomes_the_current_one_and_the_uninstaller_puts_the_old_one_back(self):
         self.wine("reg", "add", DESKTOP_KEY, "/v", "SCRNSAVE.EXE", "/t", "REG_SZ", "/d",
                   r"C:\windows\system32\other.scr", "/f")
         self.wine("reg", "add", DESKTOP_KEY, "/v", "ScreenSaveActive", "/t", "REG_SZ", "/d", "0",
                   "/f")
-        self.addCleanup(self.wine, "reg", "delete", DESKTOP_KEY, "/v", "SCRNSAVE.EXE", "/f",
-                        check=False)
         for choice in ("clouds", "discs"):  # chosen again by an upgrade: the first one stays kept
             self.install(f"/SAVER={choice}")
             desktop = self.values(DESKTOP_KEY)
@@ -285,8 +301,14 @@ class Installer(SaverCase):
 
             def changed():
                 self.keys(window, key)
-                return wait_until_or_none(lambda: picture(header_only) != before, 3)
+                return wait_until_or_none(lambda: picture(header_only) != before, 10)
             wait_until(changed, 60, f"the installer to answer {key}")
+
+        def painted():
+            """The first page drawn, and drawn still: its header the same twice in a row."""
+            first = picture(True)
+            return len(set(first)) > 2 and wait_until_or_none(lambda: picture(True) == first, 1)
+        wait_until(painted, 60, "the installer's first page")
 
         press_until_it_changes("Return")                     # the folder: Next
         press_until_it_changes("alt+d", header_only=False)   # the screen saver: discs
@@ -301,7 +323,9 @@ class Installer(SaverCase):
         self.assertEqual(process.returncode, 0)
         self.assertEqual(self.values(DESKTOP_KEY)["SCRNSAVE.EXE"][1], r"C:\windows\system32\discs.scr")
         self.uninstall()
-        self.assertNotIn("SCRNSAVE.EXE", self.values(DESKTOP_KEY))
+        desktop = self.values(DESKTOP_KEY)
+        self.assertNotIn("SCRNSAVE.EXE", desktop)
+        self.assertNotIn("ScreenSaveActive", desktop, "set by the installer, so taken away again")
         self.assertEqual(self.ours_left(), [])
 
     def test_a_saver_that_is_not_ours_is_refused_and_nothing_is_installed(self):
