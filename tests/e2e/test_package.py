@@ -29,22 +29,6 @@ def files_of(deb):
     return sorted(paths)
 
 
-def source_tree(folder):
-    """The source as a clean clone has it: the files git tracks (or, outside a git work tree,
-    everything but what builds and tests leave), copied into folder."""
-    tracked = subprocess.run(["git", "-C", ROOT, "ls-files", "-z"], capture_output=True,
-                             timeout=60)
-    if tracked.returncode == 0:
-        for name in tracked.stdout.decode().split("\0"):
-            if name and os.path.lexists(os.path.join(ROOT, name)):
-                os.makedirs(os.path.join(folder, os.path.dirname(name)), exist_ok=True)
-                shutil.copy2(os.path.join(ROOT, name), os.path.join(folder, name),
-                             follow_symlinks=False)
-    else:
-        shutil.copytree(ROOT, folder, symlinks=True, ignore=shutil.ignore_patterns(
-            "build*", "dist", "node_modules", "__pycache__"))
-
-
 def build(folder, environment=None, umask=0o022):
     """dpkg-buildpackage in folder/discs-clouds-<version>, in the environment and with the
     umask given: the .changes of the source and binaries."""
@@ -52,7 +36,9 @@ def build(folder, environment=None, umask=0o022):
                               "-S", "Version"], capture_output=True, text=True, check=True,
                              timeout=60).stdout.strip()
     tree = os.path.join(folder, f"discs-clouds-{version}")
-    source_tree(tree)
+    # The source as scripts/package takes it: the files git tracks.
+    subprocess.run([os.path.join(ROOT, "scripts", "lib", "copy-source"), tree], check=True,
+                   timeout=120)
     run = subprocess.run(["dpkg-buildpackage", "--no-sign"], cwd=tree, capture_output=True,
                          text=True, timeout=900, env=environment, preexec_fn=lambda: os.umask(umask))
     if run.returncode != 0:

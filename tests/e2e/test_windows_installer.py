@@ -17,7 +17,7 @@ import zipfile
 
 from harness import wait_until
 from test_windows import ROOT, WINDOWS_BUILD
-from test_windows_saver import SaverCase, drawn
+from test_windows_saver import SaverCase
 import xwd
 
 SHIP = os.path.join(WINDOWS_BUILD, "ship")
@@ -145,14 +145,6 @@ class Installer(SaverCase):
             self.assertEqual(run.returncode, 0, f"wine {args}: {run.stdout}{run.stderr}")
         return run
 
-    def values(self, key):
-        """A registry key's values as wine reg query reads them (None: no such key)."""
-        run = self.wine("reg", "query", key, check=False)
-        if run.returncode != 0:
-            return None
-        return {name: (kind, data) for name, kind, data in
-                re.findall(r"^ {4}(\S+) {4}(REG_\w+) {4}(.*?)\r?$", run.stdout, re.M)}
-
     def install(self, *options):
         self.wine(SETUP, "/S", *options)
 
@@ -222,10 +214,7 @@ class Installer(SaverCase):
         self.assertNotIn("SCRNSAVE.EXE", self.values(DESKTOP_KEY))
 
         # The installed saver, started as Windows starts it, covers the screen and draws.
-        process = self.start("discs", "/s", path=os.path.join(self.system32, "discs.scr"))
-        window = self.window("PepperCrumb")
-        self.assertEqual(self.server.geometry(window), (0, 0, *self.server.screen_size()))
-        wait_until(lambda: drawn(xwd.grab(self.server.display, window)), 60, "the first frames")
+        process, window = self.full_screen("discs", path=os.path.join(self.system32, "discs.scr"))
         self.keys(window, "a")
         self.assertEqual(process.wait(timeout=60), 0)
         # Its settings, as its settings dialog keeps them.

@@ -108,19 +108,29 @@ class SaverCase(WineCase):
         process.log.seek(0)
         return re.findall(r'OutputDebugStringA "(.*?)\\n"', process.log.read())
 
-    def full_screen(self, name):
-        """A /s saver that has drawn on the whole screen: the process and its window."""
-        process = self.start(name, "/s")
+    def full_screen(self, name, path=None):
+        """A /s saver (the build's, or the one at path) that has drawn on the whole screen: the
+        process and its window."""
+        process = self.start(name, "/s", path=path)
         window = self.window(TITLE)
         self.assertEqual(self.server.geometry(window), (0, 0, *self.server.screen_size()), "no frame")
         wait_until(lambda: drawn(xwd.grab(self.server.display, window)), 60, "the first frames")
         return process, window
 
+    def values(self, key):
+        """A registry key's values as wine reg query reads them, name: (type, data) (None: no
+        such key)."""
+        run = subprocess.run(["wine", "reg", "query", key], env=self.wine_env(self.server),
+                             capture_output=True, text=True, timeout=300)
+        if run.returncode != 0:
+            return None
+        return {name: (kind, data) for name, kind, data in
+                re.findall(r"^ {4}(\S+) {4}(REG_\w+) {4}(.*?)\r?$", run.stdout, re.M)}
+
     def reg_query(self, name):
-        result = subprocess.run(["wine", "reg", "query", f"HKCU\\Software\\discs-clouds\\{name}"],
-                                env=self.wine_env(self.server), capture_output=True, text=True,
-                                timeout=120)
-        return dict(re.findall(r"^\s+(\w+)\s+REG_DWORD\s+0x([0-9a-f]+)", result.stdout, re.M))
+        """A saver's settings: its DWORD values, in hexadecimal digits."""
+        values = self.values(f"HKCU\\Software\\discs-clouds\\{name}") or {}
+        return {key: data[2:] for key, (kind, data) in values.items() if kind == "REG_DWORD"}
 
 
 class Host:
