@@ -18,7 +18,7 @@ float texCoords[kVertices][2];
 int placeLayers(const Kaleidoscope &stage, const CloudsScene &scene)
 {
     static const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    const float radians = stage.seconds * kDegreesPerSecond * 3.14159265f / 180.0f;
+    const float radians = scene.turnDegrees() * 3.14159265f / 180.0f;
     const float c = std::cos(radians), s = std::sin(radians);
     float aspect = stage.viewportAspect();
     if (aspect < 1.0f)

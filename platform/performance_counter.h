@@ -7,7 +7,7 @@
 #ifndef _WIN32  // Windows has its own three
 // Counts per second of the counter; FALSE (and 0) where the platform has no such counter.
 BOOL QueryPerformanceFrequency(LARGE_INTEGER *frequency);
-// The counter's current value; it only ever grows.
+// The counter's current value; it only ever grows, but for the wrap of its 64 bits.
 BOOL QueryPerformanceCounter(LARGE_INTEGER *count);
 // Milliseconds since the platform started counting.
 ULONGLONG GetTickCount64();

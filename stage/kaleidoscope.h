@@ -27,7 +27,7 @@ struct Glide {
     bool active = false;
     float fromAngle = 0.0f;  // degrees, at the start or last restart of the glide
     float toAngle = 0.0f;    // degrees, the target layout's angle
-    float start = 0.0f;      // the stage's seconds at the start or last restart
+    double start = 0.0;      // the stage's seconds at the start or last restart
     float duration = 0.0f;   // seconds
 };
 
@@ -35,7 +35,7 @@ struct Glide {
 struct ClockOrigin {
     bool started = false;
     std::int64_t frequency = 0;       // counts per second
-    std::int64_t start = 0;           // the counter at the origin
+    std::int64_t start = 0;           // the counter at the origin, as the counter reports it
     bool countsMilliseconds = false;  // no high-resolution counter: the millisecond one instead
 };
 
@@ -155,7 +155,11 @@ public:
     MirrorLayout *currentLayout = nullptr;  // the selected layout; the target during a glide
     bool mirroringActive = false;        // this frame draws rotated and mirrored wedges
     bool useDepthTest = false;
-    float seconds = 0.0f;                // since the clock's origin, whole milliseconds
+    // Since the clock's origin, in whole milliseconds. A double, so that a frame's step is as
+    // exact on the thirtieth day as in the first minute: in a float it grows past a
+    // millisecond after 4.5 hours. What the stage and its scene keep of it stays a double too,
+    // and only a difference of two, a span of seconds, goes on in single precision.
+    double seconds = 0.0;
     bool mirrorOff = false;              // the user's switch against mirroring (key M)
     bool glowOff = true;                 // the user's switch against the glow (key S)
     // Draw the light way: each wedge image composed from one drawing of the scene, where the

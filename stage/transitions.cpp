@@ -20,7 +20,7 @@ float smoothstep(float x)
 
 float Kaleidoscope::glideProgress() const
 {
-    return (seconds - glide.start) / glide.duration;
+    return static_cast<float>(seconds - glide.start) / glide.duration;
 }
 
 float Kaleidoscope::glideAngle(float progress) const

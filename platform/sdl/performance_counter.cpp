@@ -7,26 +7,18 @@ namespace {
 
 FakePerformanceCounter *fakeCounter = nullptr;
 
-// SDL counts nanoseconds on Linux. The frame clock multiplies a count difference by 1000
-// before it divides, which in 64 bits would overflow after about 107 days at 1 GHz; at the
-// 10 MHz that Windows reports it lasts for millennia, so we hand out counts of that rate.
-constexpr Uint64 kReportedFrequency = 10000000;
-
-Uint64 counterDivisor()
-{
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    return frequency > kReportedFrequency ? frequency / kReportedFrequency : 1;
-}
-
 } // namespace
 
+// SDL's own rate and counts (nanoseconds on Linux and in the browser), as they come: the frame
+// clock's arithmetic holds at any rate, and a counter handed on whole wraps where SDL's does,
+// at 2^64.
 BOOL QueryPerformanceFrequency(LARGE_INTEGER *frequency)
 {
     if (fakeCounter) {
         frequency->QuadPart = fakeCounter->frequency;
         return fakeCounter->frequency != 0 ? TRUE : FALSE;
     }
-    frequency->QuadPart = static_cast<LONGLONG>(SDL_GetPerformanceFrequency() / counterDivisor());
+    frequency->QuadPart = static_cast<LONGLONG>(SDL_GetPerformanceFrequency());
     return frequency->QuadPart != 0 ? TRUE : FALSE;
 }
 
@@ -36,7 +28,7 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER *count)
         count->QuadPart = fakeCounter->count;
         return TRUE;
     }
-    count->QuadPart = static_cast<LONGLONG>(SDL_GetPerformanceCounter() / counterDivisor());
+    count->QuadPart = static_cast<LONGLONG>(SDL_GetPerformanceCounter());
     return TRUE;
 }
 

@@ -4,7 +4,9 @@
 // keeping the overrun, and has no scene-wide glide.
 //
 // All arithmetic is single precision, except where a unit random number u or the runtime's
-// pow takes part: those are double, and the value is rounded once, where it is stored.
+// pow takes part: those are double, and the value is rounded once, where it is stored. A
+// moment on the stage's time line (its seconds, a layer's birth) is a double too; a span
+// between two, or the turn at one, is rounded once into a float.
 #include "clouds_scene.h"
 
 #include "images/jpeg_texture.h"
@@ -63,7 +65,7 @@ void CloudLayer::respawn(CloudsScene &clouds)
 // Its width in texture coordinates is a quarter of its height: a square on the 4 : 1 image.
 void CloudLayer::update(CloudsScene &clouds)
 {
-    life = (clouds.stage.seconds - birthTime) * kLifePerSecond;
+    life = static_cast<float>(clouds.stage.seconds - birthTime) * kLifePerSecond;
     if (life < 0.5f) {
         const float p = 2.0f * life;
         alpha = p;
@@ -91,13 +93,18 @@ void CloudLayer::update(CloudsScene &clouds)
     }
 }
 
+float CloudsScene::turnDegrees() const
+{
+    return static_cast<float>(std::fmod(stage.seconds * kDegreesPerSecond, 360.0));
+}
+
 void CloudLayer::draw(const CloudsScene &clouds) const
 {
     if (alpha == 0.0f)
         return;  // nothing drawn, no state changed
     const Kaleidoscope &stage = clouds.stage;
     draw::pushMatrix();
-    draw::rotate(stage.seconds * kDegreesPerSecond, 0.0f, 0.0f, 1.0f);
+    draw::rotate(clouds.turnDegrees(), 0.0f, 0.0f, 1.0f);
     // Portrait and landscape viewports of the same proportions get the same square.
     float aspect = stage.viewportAspect();
     if (aspect < 1.0f)

@@ -13,10 +13,10 @@ constexpr float kDegreesPerSecond = 1.5f;  // the layers' turn: a whole turn eve
 constexpr float kHalfSide = 7.75f;         // of a layer's square, times the viewport's longer
                                            // side over its shorter
 
-// One layer. Every value is single precision.
+// One layer. Every value is single precision but its birth, a moment on the stage's time line.
 struct CloudLayer {
     float life;              // fraction 0 … 1 of the 30-second life
-    float birthTime;         // the stage's seconds at which life was 0
+    double birthTime;        // the stage's seconds at which life was 0
     float texU, texV;        // left and top edge of the texture window, texture coordinates
     float texWidth, texHeight;
     float tint[3];           // red, green, blue, each 0.6 … 1
@@ -43,6 +43,10 @@ public:
     void draw() override;
     void beginDraw() override;
     void endDraw() override;
+
+    // How far the layers have turned at the stage's seconds, in degrees, 0 … 360: the turn
+    // since the origin less its whole turns, so that it stays as fine after a year as at first.
+    float turnDegrees() const;
 
     CloudLayer *layers = nullptr;     // kLayerCount layers; owned
     ImageTexture *texture = nullptr;  // the cloud image; owned

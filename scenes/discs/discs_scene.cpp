@@ -2,7 +2,9 @@
 // operations, update and draw, the drawing state, and the scene-wide glide.
 //
 // All arithmetic is single precision, except where a unit random number u takes part: u is a
-// double (see unit_random.h), and the value is rounded once, where it is stored.
+// double (see unit_random.h), and the value is rounded once, where it is stored. A moment on
+// the stage's time line (its seconds, a disc's birth) is a double too; the span between two is
+// rounded once into a float.
 #include "discs_scene.h"
 
 #include "images/jpeg_texture.h"
@@ -99,7 +101,7 @@ void Disc::update(DiscsScene &discs)
 {
     // Read before a rebirth can choose a new layout: this update still uses the old one.
     const float edge = discs.stage.currentLayout->edgeLength;
-    life = (discs.stage.seconds - birthTime) * kLifePerSecond;
+    life = static_cast<float>(discs.stage.seconds - birthTime) * kLifePerSecond;
     if (life > 1.0f) {
         life = life - std::trunc(life);  // a long pause keeps only the fraction
         discs.stepDrift();

@@ -11,11 +11,11 @@ struct ImageTexture;
 
 constexpr int kDiscCount = 100;
 
-// One disc. Every value is single precision.
+// One disc. Every value is single precision but its birth, a moment on the stage's time line.
 struct Disc {
     Vector3 position;     // centre in the scene's model space; x travels, y and z stay
     float life;           // fraction 0 … 1 of the 20-second life
-    float birthTime;      // the stage's seconds at which life was 0
+    double birthTime;     // the stage's seconds at which life was 0
     float size;           // 0.25 … 0.5; the drawn half-side is 3 × life × size
     float spin;           // degrees over one whole life, at least 720
     float angle;          // degrees now: spin × life

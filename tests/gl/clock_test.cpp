@@ -1,28 +1,39 @@
 // The frame clock on a fake performance counter.
 #include "support/stage_fixture.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <tuple>
 
 namespace {
 
 using Clock = StageTest;
 
+// The clock's seconds at n whole milliseconds: n × 0.001 in single precision, the product
+// formed in double and kept there.
+double atMilliseconds(std::int64_t n)
+{
+    return static_cast<double>(n) * static_cast<double>(0.001f);
+}
+
 TEST_F(Clock, TheFirstScenesSetUpSeesZeroAndTheFirstTickTheTimeSinceTheOrigin)
 {
     counter.count = 123456789;  // the origin is wherever the counter stands
-    float secondsAtInit = -1.0f;
+    double secondsAtInit = -1.0;
     setSceneFactory([&](Kaleidoscope &stage) {
         auto *scene = new TestScene(stage);
         secondsAtInit = stage.seconds;
         return scene;
     });
     auto stage = makeStage();
-    EXPECT_EQ(secondsAtInit, 0.0f);
-    EXPECT_EQ(stage->seconds, 0.0f);
+    EXPECT_EQ(secondsAtInit, 0.0);
+    EXPECT_EQ(stage->seconds, 0.0);
 
     counter.count += 2500 * kFrequency / 1000;
     stage->tickClock();
-    EXPECT_EQ(stage->seconds, 2.5f);
+    EXPECT_EQ(stage->seconds, atMilliseconds(2500));
 }
 
 TEST_F(Clock, MillisecondsAreTruncatedAndTicksWithinOneMillisecondAreEqual)
@@ -30,32 +41,29 @@ TEST_F(Clock, MillisecondsAreTruncatedAndTicksWithinOneMillisecondAreEqual)
     auto stage = makeStage();
     struct {
         LONGLONG count;
-        float seconds;
+        std::int64_t milliseconds;
     } cases[] = {
-        {999, 0.0f},             // 0.999 ms
-        {1000, 0.001f},
-        {1999, 0.001f},          // 1.999 ms is still 1 ms
-        {2000999, 2.0f},         // 2000.999 ms
-        {16385000999, 16385.0f}, // past 16384 s a float steps by 1/512 s
+        {999, 0},                       // 0.999 ms
+        {1000, 1},
+        {1999, 1},                      // 1.999 ms is still 1 ms
+        {2000999, 2000},                // 2000.999 ms
+        {16385000999, 16385000},        // past 16384 s, where a float's steps grow to 1/512 s
+        {31536000000999, 31536000000},  // a year
     };
     for (const auto &c : cases) {
         counter.count = c.count;
         stage->tickClock();
-        const float first = stage->seconds;
+        const double first = stage->seconds;
         stage->tickClock();
-        EXPECT_EQ(first, c.seconds) << "count " << c.count;
+        EXPECT_EQ(first, atMilliseconds(c.milliseconds)) << "count " << c.count;
         EXPECT_EQ(stage->seconds, first) << "count " << c.count;
     }
-}
-
-TEST_F(Clock, TheProductIsRoundedOnceFromDouble)
-{
-    // 1 ms × 0.001f in double is 0.0010000000474974513, which rounds to the float 0.001; 3 ms
-    // gives 0.0030000001424923539, nearer to the float above 0.003f than to 0.003f itself.
-    auto stage = makeStage();
-    counter.count = 3 * kFrequency / 1000;
+    // The first hours read what they always have: the float of each reading is the float
+    // that the clock once rounded its product into. 12000 ms × 0.001f is 12.00000057 in
+    // double, which rounds to the float after 12.
+    counter.count = 12 * kFrequency;
     stage->tickClock();
-    EXPECT_EQ(stage->seconds, static_cast<float>(3 * static_cast<double>(0.001f)));
+    EXPECT_EQ(static_cast<float>(stage->seconds), std::nextafter(12.0f, 13.0f));
 }
 
 TEST_F(Clock, AStageBuiltLaterReadsTheSameTimeLineAndItsSetUpSeesTheRunningClock)
@@ -66,7 +74,7 @@ TEST_F(Clock, AStageBuiltLaterReadsTheSameTimeLineAndItsSetUpSeesTheRunningClock
     const StageCarry carried = first->handOver();
     first.reset();
 
-    float secondsAtInit = -1.0f;
+    double secondsAtInit = -1.0;
     setSceneFactory([&](Kaleidoscope &stage) {
         auto *scene = new TestScene(stage);
         secondsAtInit = stage.seconds;
@@ -74,12 +82,11 @@ TEST_F(Clock, AStageBuiltLaterReadsTheSameTimeLineAndItsSetUpSeesTheRunningClock
     });
     setTime(9.5);
     auto second = makeStage({}, 0, &carried);
-    EXPECT_EQ(secondsAtInit, 9.5f);
+    EXPECT_EQ(secondsAtInit, atMilliseconds(9500));
 
     setTime(12.0);
     second->tickClock();
-    // 12000 ms × 0.001f is 12.00000057 in double, which rounds up to the float after 12.
-    EXPECT_EQ(second->seconds, std::nextafter(12.0f, 13.0f));
+    EXPECT_EQ(second->seconds, atMilliseconds(12000));
 }
 
 TEST_F(Clock, WithoutAHighResolutionCounterTheMillisecondCounterServes)
@@ -90,9 +97,100 @@ TEST_F(Clock, WithoutAHighResolutionCounterTheMillisecondCounterServes)
     counter.milliseconds = 43500;
     counter.count = 99999999;  // ignored
     stage->tickClock();
-    // 3500 ms × 0.001f is 3.50000017 in double: the float after 3.5.
-    EXPECT_EQ(stage->seconds, std::nextafter(3.5f, 4.0f));
+    EXPECT_EQ(stage->seconds, atMilliseconds(3500));
 }
+
+// A run of days on each counter the platforms hand out: the millisecond tick (no
+// high-resolution counter), Windows' 10 MHz, the 3.579545 MHz of the ACPI timer and a
+// processor's 3 GHz that older Windows report, and the nanoseconds of SDL on Linux and in a
+// browser. At each point, and where the counter wraps, five frames each step by exactly the
+// counter's step, a whole number of milliseconds.
+struct RunCounter {
+    const char *name;
+    LONGLONG frequency;  // 0: the millisecond tick
+    std::uint64_t frameCounts;
+    std::int64_t frameMilliseconds;
+};
+const RunCounter kRunCounters[] = {
+    {"millisecond tick", 0, 17, 17},
+    {"Windows 10 MHz", 10000000, 160000, 16},
+    {"ACPI timer", 3579545, 715909, 200},
+    {"processor 3 GHz", 3000000000, 48000000, 16},
+    {"SDL nanoseconds", 1000000000, 16000000, 16},
+};
+
+struct RunPoint {
+    const char *name;
+    double seconds;          // how long the program has run at the first of the five frames
+    std::uint64_t origin;    // where the counter stood as it started
+};
+constexpr double kDay = 86400.0;
+const RunPoint kRunPoints[] = {
+    {"at start", 0.5, 0x1234567},
+    {"after a day", kDay, 0x1234567},
+    {"after 30 days", 30 * kDay, 0x1234567},
+    {"after a year", 365 * kDay, 0x1234567},
+    // The counter's 64 bits run out 30 ms into the five frames, as signed and as unsigned.
+    {"across the wrap past zero", 30 * kDay, 0},
+    {"across the sign's wrap", 30 * kDay, 0x8000000000000000},
+};
+
+void PrintTo(const RunCounter &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const RunPoint &p, std::ostream *out) { *out << p.name; }
+
+class LongRunClock : public Clock,
+                     public ::testing::WithParamInterface<std::tuple<RunCounter, RunPoint>> {
+protected:
+    std::uint64_t rate() const
+    {
+        const RunCounter &c = std::get<0>(GetParam());
+        return c.frequency != 0 ? static_cast<std::uint64_t>(c.frequency) : 1000;
+    }
+    // Puts the counter (or the tick) at that count, as its 64 bits hold it.
+    void setCount(std::uint64_t count)
+    {
+        counter.count = static_cast<LONGLONG>(count);
+        counter.milliseconds = count;
+    }
+};
+
+TEST_P(LongRunClock, EveryFrameStepsByTheCountersStep)
+{
+    const auto &[run, point] = GetParam();
+    counter.frequency = run.frequency;
+    const auto runCounts = static_cast<std::uint64_t>(point.seconds * static_cast<double>(rate()));
+    // Where the wrap is shown, the counter starts so that it wraps in the third frame.
+    const std::uint64_t origin = point.origin - (point.origin == 0x1234567 ? 0 : runCounts) -
+                                 2 * run.frameCounts - run.frameCounts / 2;
+    setCount(origin);
+    auto stage = makeStage();
+
+    std::uint64_t count = origin + runCounts;
+    setCount(count);
+    stage->tickClock();
+    EXPECT_NEAR(stage->seconds, point.seconds, 0.001 + point.seconds * 1e-7)
+        << "the time since the start, as 0.001f scales it";
+    for (int frame = 0; frame < 5; ++frame) {
+        const double before = stage->seconds;
+        count += run.frameCounts;
+        setCount(count);
+        stage->tickClock();
+        EXPECT_NEAR(stage->seconds - before, atMilliseconds(run.frameMilliseconds), 1e-6)
+            << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CountersAndPoints, LongRunClock,
+    ::testing::Combine(::testing::ValuesIn(kRunCounters), ::testing::ValuesIn(kRunPoints)),
+    [](const auto &info) {
+        std::string name = std::string(std::get<0>(info.param).name) + " " +
+                           std::get<1>(info.param).name;
+        for (char &c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
 
 TEST_F(Clock, AdvanceTicksBeforeTheSceneUpdates)
 {

@@ -6,17 +6,20 @@
 #include "scenes/clouds/clouds_scene.h"
 #include "scenes/discs/discs_scene.h"
 #include "stage/kaleidoscope.h"
+#include "support/stage_fixture.h"
 #include "support/test_window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <memory>
 
 
 namespace {
 
-bool within(float value, float low, float high)
+bool within(double value, double low, double high)
 {
     return std::isfinite(value) && value >= low && value <= high;
 }
@@ -42,7 +45,7 @@ void checkDiscs(const Kaleidoscope &stage, double t)
         ASSERT_TRUE(within(d.size, 0.25f, 0.5f));
         ASSERT_TRUE(within(d.spin, 720.0f, 6400.0f));
         ASSERT_TRUE(within(d.angle, 0.0f, 6400.0f));
-        ASSERT_TRUE(within(d.birthTime, float(t) - 20.5f, float(t) + 0.5f)) << d.birthTime;
+        ASSERT_TRUE(within(d.birthTime, t - 20.5, t + 0.5)) << d.birthTime;
         ASSERT_TRUE(within(d.texU, 1.0f, 1.75f));
         for (int c = 0; c < 4; ++c) {
             ASSERT_TRUE(within(d.frameColour[c], 0.0f, 1.0f));
@@ -65,7 +68,7 @@ void checkClouds(const Kaleidoscope &stage, double t)
         ASSERT_TRUE(within(l.texWidth, 0.0247f, 2.51f));
         ASSERT_TRUE(within(l.texU, -1.0f, 2.0f));
         ASSERT_TRUE(within(l.texV, -4.6f, 0.46f));
-        ASSERT_TRUE(within(l.birthTime, float(t) - 31.0f, float(t) + 0.5f)) << l.birthTime;
+        ASSERT_TRUE(within(l.birthTime, t - 31.0, t + 0.5)) << l.birthTime;
         for (float channel : l.tint)
             ASSERT_TRUE(within(channel, 0.6f, 1.0f));
     }
@@ -112,5 +115,78 @@ TEST_P(LongRun, ADayOfSceneTimeInLargeStepsKeepsEverySpriteWholeAndInRange)
 
 INSTANTIATE_TEST_SUITE_P(Programs, LongRun, ::testing::Values(&discsProgram, &cloudsProgram),
                          [](const auto &info) { return std::string(info.param->name); });
+
+// After a long run the scenes move on every frame by what that frame's time gives, as in the
+// first minute: the run's length comes as one long pause, then frames 16 ms apart.
+constexpr double kDay = 86400.0;
+constexpr double kFrameSeconds = 0.016;
+const auto kLongRunPoints = ::testing::Values(10.0, kDay, 30 * kDay, 365 * kDay);
+std::string pointName(const testing::TestParamInfo<double> &info)
+{
+    return "after_" + std::to_string(std::llround(info.param)) + "_s";
+}
+
+class DiscsAfterALongRun : public SceneTest<DiscsScene>,
+                           public ::testing::WithParamInterface<double> {};
+
+TEST_P(DiscsAfterALongRun, EveryDiscMovesEachFrameByWhatTheFrameGives)
+{
+    const double start = GetParam();
+    updateAt(start);
+    // A frame's share of a 20-second life, and the distance it carries a disc across 3 edges.
+    const float lifeStep = static_cast<float>(kFrameSeconds / 20);
+    // The layout the last update began with: a disc's place is measured on the edge of the
+    // layout its update began with, and a rebirth may choose another midway.
+    const MirrorLayout *lastLayout = nullptr;
+    for (int frame = 1; frame <= 30; ++frame) {
+        Disc before[kDiscCount];
+        std::copy(scene->discArray, scene->discArray + kDiscCount, before);
+        const MirrorLayout *layout = stage->currentLayout;
+        const bool sameEdge = layout == lastLayout;
+        lastLayout = layout;
+        updateAt(start + frame * kFrameSeconds);
+        const float edge = layout->edgeLength;
+        int moved = 0;
+        for (int i = 0; i < kDiscCount; ++i) {
+            const Disc &d = scene->discArray[i];
+            if (d.life < before[i].life)
+                continue;  // reborn this frame
+            ++moved;
+            SCOPED_TRACE(testing::Message() << "frame " << frame << ", disc " << i);
+            ASSERT_NEAR(d.life - before[i].life, lifeStep, 1e-6f);
+            if (sameEdge && stage->currentLayout == layout) {
+                ASSERT_NEAR(d.position.x - before[i].position.x, 3 * edge * lifeStep, 1e-5f);
+            }
+        }
+        ASSERT_GE(moved, kDiscCount - 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, DiscsAfterALongRun, kLongRunPoints, pointName);
+
+class CloudsAfterALongRun : public SceneTest<CloudsScene>,
+                            public ::testing::WithParamInterface<double> {};
+
+TEST_P(CloudsAfterALongRun, TheLayersTurnAndAgeEachFrameByWhatTheFrameGives)
+{
+    const double start = GetParam();
+    updateAt(start);
+    const float lifeStep = static_cast<float>(kFrameSeconds / 30);
+    for (int frame = 1; frame <= 30; ++frame) {
+        const float turn = scene->turnDegrees();
+        const float lives[kLayerCount] = {scene->layers[0].life, scene->layers[1].life};
+        updateAt(start + frame * kFrameSeconds);
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        // 1.5 degrees a second; a whole turn may come between the two.
+        ASSERT_NEAR(std::fmod(scene->turnDegrees() - turn + 360.0f, 360.0f), 1.5 * kFrameSeconds,
+                    1e-4);
+        for (int i = 0; i < kLayerCount; ++i)
+            if (scene->layers[i].life >= lives[i]) {
+                ASSERT_NEAR(scene->layers[i].life - lives[i], lifeStep, 1e-6f) << "layer " << i;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, CloudsAfterALongRun, kLongRunPoints, pointName);
 
 } // namespace

@@ -88,7 +88,7 @@ TEST(Screens, TheLoopDrawsTwoScreensEachWithAStageAndAPictureOfItsOwn)
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const Kaleidoscope &stage = *screens[i].stage;
-        EXPECT_FLOAT_EQ(stage.seconds, 0.32f) << "each stage drew the loop's eight rounds";
+        EXPECT_NEAR(stage.seconds, 0.32, 1e-6) << "each stage drew the loop's eight rounds";
         EXPECT_EQ(stage.currentLayout, &stage.layouts[2]);
         pictures[i] = nextFrame(screens[i]);
         keepPicture(pictures[i], "screens_" + std::to_string(i));

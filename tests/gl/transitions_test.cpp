@@ -194,4 +194,38 @@ TEST_F(Transitions, TwoStagesAtOnceEachSeeOnlyTheirOwnGlide)
     EXPECT_EQ(&frameAt(*first, 2.5), &first->layouts[6]) << "the glide that ended stays ended";
 }
 
+// A glide started after the program has run for a long time goes as smoothly as one in the
+// first minute: every frame of its two seconds shows the angle of its own moment.
+class GlideAfterALongRun : public Transitions, public ::testing::WithParamInterface<double> {};
+
+TEST_P(GlideAfterALongRun, EveryFrameShowsTheAngleOfItsMoment)
+{
+    const double start = GetParam();
+    auto stage = makeStage();
+    stage->selectLayout(0, false);
+    frameAt(*stage, start);
+    stage->selectLayout(6, true);
+    const double glideStart = stage->seconds;
+    float previous = kAngle[0];
+    for (int frame = 1; frame <= 125; ++frame) {  // 16 ms apart, to past the glide's end
+        const double t = start + frame * 0.016;
+        const float angle = frameAt(*stage, t).wedgeAngle;
+        const double p = std::min(1.0, (stage->seconds - glideStart) / 2.0);
+        const double expected = kAngle[0] + p * p * (3 - 2 * p) * (kAngle[6] - kAngle[0]);
+        ASSERT_NEAR(angle, expected, 1e-4) << "frame " << frame;
+        if (p < 1.0) {
+            ASSERT_LT(angle, previous) << "frame " << frame << ": the angle moved on";
+        }
+        previous = angle;
+    }
+    EXPECT_EQ(previous, kAngle[6]);
+}
+
+constexpr double kDay = 86400.0;
+INSTANTIATE_TEST_SUITE_P(Points, GlideAfterALongRun,
+                         ::testing::Values(10.0, kDay, 30 * kDay, 365 * kDay),
+                         [](const auto &info) {
+                             return "after_" + std::to_string(std::llround(info.param)) + "_s";
+                         });
+
 } // namespace

@@ -19,7 +19,7 @@ public:
     void update() override
     {
         calls.push_back("update");
-        updateSeconds.push_back(stage.seconds);
+        updateSeconds.push_back(static_cast<float>(stage.seconds));
     }
     void draw() override
     {
@@ -40,7 +40,7 @@ public:
     bool mirror = true;
     int draws = 0;
     std::vector<std::string> calls;    // init, update, beginDraw, endDraw in call order
-    std::vector<float> updateSeconds;  // the stage's seconds at each update
+    std::vector<float> updateSeconds;  // the stage's seconds at each update, as floats
     std::function<void()> paint;       // what draw paints; nothing when empty
 };
 
