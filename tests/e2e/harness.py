@@ -141,7 +141,7 @@ class Spy:
         except FileNotFoundError:
             return {"swaps": 0, "wedge_angle": 0.0, "plane_calls": 0, "mirror_changes": 0,
                     "viewport": (0, 0, 0, 0), "texture_copies": 0, "first_swap_ms": 0.0,
-                    "screen_saver": 0, "composed_copies": 0}
+                    "screen_saver": 0, "composed_copies": 0, "loaded_ms": 0.0}
         return {"swaps": int(fields["swaps"]), "wedge_angle": float(fields["wedge_angle"]),
                 "plane_calls": int(fields["plane_calls"]),
                 "mirror_changes": int(fields["mirror_changes"]),
@@ -149,7 +149,8 @@ class Spy:
                 "texture_copies": int(fields["texture_copies"]),
                 "first_swap_ms": float(fields["first_swap_ms"]),
                 "screen_saver": int(fields["screen_saver"]),
-                "composed_copies": int(fields["composed_copies"])}
+                "composed_copies": int(fields["composed_copies"]),
+                "loaded_ms": float(fields["loaded_ms"])}
 
     def swaps(self):
         return self.status()["swaps"]

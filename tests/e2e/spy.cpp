@@ -108,16 +108,21 @@ double monotonicMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+// When the spy was loaded, which is as the program started: the time to its first frame is
+// firstSwapMs less this.
+const double loadedMs = monotonicMs();
+
 void writeStatus()
 {
-    char text[256];
+    char text[512];
     const int length = std::snprintf(
         text, sizeof text,
         "swaps %ld\nwedge_angle %.6f\nplane_calls %d\nmirror_changes %ld\nviewport %d %d %d %d\n"
-        "texture_copies %ld\nfirst_swap_ms %.3f\nscreen_saver %d\ncomposed_copies %ld\n",
+        "texture_copies %ld\nfirst_swap_ms %.3f\nscreen_saver %d\ncomposed_copies %ld\n"
+        "loaded_ms %.3f\n",
         swaps, wedgeAngle, planeCallsLastFrame, mirrorChanges, viewport[0], viewport[1],
         viewport[2], viewport[3], textureCopies, firstSwapMs, SDL_IsScreenSaverEnabled() ? 1 : 0,
-        composedCopies);
+        composedCopies, loadedMs);
     const std::string path = folder() + "/status", scratch = path + ".new";
     const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
