@@ -94,8 +94,27 @@ int (*earlierErrorHandler)(Display *, XErrorEvent *) = nullptr;
 // kept for a look outside the handler. A window that goes leaves errors behind it in requests
 // that do not name it too (SDL asks after the parent of a window that has just gone, gets
 // none, and asks about that); when no window of ours went, the error is a fault of its own.
+//
+// One error cannot wait for that look. Mesa's software rasteriser (llvmpipe on Xvfb, or where
+// no GPU driver is) asks X for the size of the window it draws on (XGetGeometry) as a frame
+// begins, and uses the answer unchecked. When the window has gone, the request fails, Xlib
+// leaves the size unwritten, and the rasteriser draws a frame of whatever size it finds on its
+// stack, and crashes. Nothing after that request can be trusted, and the window went: the
+// program ends here, quietly, with the 0 of a window that went.
+constexpr unsigned char kGetGeometry = 14;  // X_GetGeometry; Xproto.h's BOOL clashes with ours
+bool sizeOfOurWindowLost(const XErrorEvent &error)
+{
+    if (error.request_code != kGetGeometry ||
+        (error.error_code != BadDrawable && error.error_code != BadWindow))
+        return false;
+    return std::any_of(drawings.begin(), drawings.end(),
+                       [&](const Drawing &drawing) { return drawing.id == error.resourceid; });
+}
+
 int onXError(Display *, XErrorEvent *error)
 {
+    if (sizeOfOurWindowLost(*error))
+        std::_Exit(0);
     if (errorCount++ == 0)
         firstError = *error;
     return 0;

@@ -25,7 +25,8 @@
 // With $KALEIDOSCOPE_SPY_DESTROY=<moment>:<X window id>, the spy destroys that window (another
 // program's, which the program is to draw into) once, right before one of the program's calls:
 // "adopt" SDL_CreateWindowFrom, "context" SDL_GL_CreateContext, "current" SDL_GL_MakeCurrent
-// with a context, "frame" the first SDL_GL_SwapWindow.
+// with a context, "frame" the first SDL_GL_SwapWindow, "drawing" the first glClear after it
+// (a frame begun while the window was there).
 #include "support/keep_gl_driver.h"
 
 #include <SDL.h>
@@ -254,6 +255,13 @@ void SDL_GL_SwapWindow(SDL_Window *window)
     mirroredLastFrame = mirrored;
     writeStatus();
     appendFrame();
+}
+
+void glClear(GLbitfield mask)
+{
+    if (swaps > 0)
+        destroyAt("drawing");
+    real<void (*)(GLbitfield)>("glClear")(mask);
 }
 
 int SDL_PollEvent(SDL_Event *event)

@@ -164,6 +164,17 @@ class ForeignWindows(EndToEnd):
                     env = {"KALEIDOSCOPE_SPY_DESTROY": f"{moment}:{window.id}"}
                     self.assertEqual(self.ends(["--window-id", window.id], env=env), (0, ""))
 
+    def test_a_window_that_goes_as_a_frame_begins_ends_the_program_in_that_frame(self):
+        # The spy destroys it as the second frame begins (its first glClear), after the program
+        # has looked for its going. Mesa's software rasteriser then asks the gone window's size,
+        # and would draw the frame at whatever size it was left with, and crash now and then.
+        window = TestWindow(self)
+        run = self.launch("discs", "--window-id", window.id,
+                          env={"KALEIDOSCOPE_SPY_DESTROY": f"drawing:{window.id}"})
+        self.assertEqual(run.wait_exit(), 0)
+        self.assertEqual(run.output, ("", ""))
+        self.assertEqual(run.swaps(), 1, "nothing drawn past the window's going")
+
     def test_a_window_that_goes_soon_after_the_start_ends_the_program_quietly(self):
         # Gone before the program looked, the window is nobody's: one line and 1. Gone after,
         # the program ends with 0 and says nothing. Which of the two depends on the machine's
