@@ -18,6 +18,8 @@ import os
 import sys
 import time
 
+from processes import descendants
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # The kinds of WebGL object counted: each has a createX and a deleteX call.
@@ -129,32 +131,13 @@ def _tests_module(tree):
     return test_web
 
 
-def _descendants(pid):
-    """The process and every process under it."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as f:
-                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, ValueError, IndexError):
-                continue
-            children.setdefault(parent, []).append(int(entry))
-    found, todo = [], [pid]
-    while todo:
-        process = todo.pop()
-        found.append(process)
-        todo += children.get(process, [])
-    return found
-
-
 def _resident_by_type(driver_pid):
     """The resident size in bytes of Chromium's processes under the driver, summed by the
     process's --type (renderer, gpu-process, utility, zygote; "browser" for the main one), and
     the largest renderer's alone ("renderer-largest": the page's, which holds the program's
     memory; the others are the browser's own pages)."""
     sizes = {}
-    for pid in _descendants(driver_pid):
+    for pid in descendants(driver_pid):
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as f:
                 # Chromium's child processes write their command line again as one string.

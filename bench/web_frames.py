@@ -20,26 +20,8 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
+from processes import descendants  # noqa: E402
 from test_web import SITE, Browser, Site  # noqa: E402
-
-
-def descendants(pid):
-    """The process and every process under it."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as f:
-                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, ValueError, IndexError):
-                continue
-            children.setdefault(parent, []).append(int(entry))
-    found, todo = [], [pid]
-    while todo:
-        process = todo.pop()
-        found.append(process)
-        todo += children.get(process, [])
-    return found
 
 
 def cpu_seconds(pids):
