@@ -18,7 +18,7 @@ import os
 import sys
 import time
 
-from processes import descendants
+from measures import descendants, slope
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -161,15 +161,8 @@ def _resident_by_type(driver_pid):
 def _slope_per_hour(points):
     """The least-squares slope of (seconds, value) points, in value per hour; None for fewer
     than two points."""
-    if len(points) < 2:
-        return None
-    n = len(points)
-    mean_t = sum(t for t, _ in points) / n
-    mean_v = sum(v for _, v in points) / n
-    spread = sum((t - mean_t) ** 2 for t, _ in points)
-    if spread == 0:
-        return None
-    return 3600 * sum((t - mean_t) * (v - mean_v) for t, v in points) / spread
+    per_second = slope(points)
+    return None if per_second is None else 3600 * per_second
 
 
 def _rate(earlier, later):

@@ -53,6 +53,7 @@ if __name__ == "__main__":
 
 import xwd  # noqa: E402
 from harness import XServer, wait_until  # noqa: E402
+from measures import open_files, resident_kib  # noqa: E402
 from test_windows import WineCase  # noqa: E402
 from test_windows_saver import HOST, TITLE, Host, SaverCase, drawn, saver, windows_path  # noqa: E402
 
@@ -100,15 +101,6 @@ class _Host(Host):
             start_new_session=True)
         self.heard = b""
         self.window = int(self.line(60).split()[1])
-
-
-def _kib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        return int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1))
-
-
-def _open_files(pid):
-    return len(os.listdir(f"/proc/{pid}/fd"))
 
 
 def _processes_of(prefix, names=None):
@@ -381,12 +373,8 @@ def _one_preview(session, part, number, name):
 
 
 def _sample(part, number, wineserver, server):
-    def read(function, pid):
-        try:
-            return function(pid)
-        except (OSError, AttributeError):  # the process has gone: the next start says so
-            return None
-    ws, x, fds = read(_kib, wineserver.pid), read(_kib, server.xvfb.pid), read(_open_files, server.xvfb.pid)
+    # None for a process that has gone: the next start says so.
+    ws, x, fds = resident_kib(wineserver.pid), resident_kib(server.xvfb.pid), open_files(server.xvfb.pid)
     part.samples.append((number, ws, x, fds))
     part.log(f"wine /{part.kind} {number}: wineserver {ws} KiB, Xvfb {x} KiB, {fds} open files")
 

@@ -20,7 +20,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 
-from processes import descendants  # noqa: E402
+from measures import descendants  # noqa: E402
 from test_web import SITE, Browser, Site  # noqa: E402
 
 

@@ -121,16 +121,17 @@ const RunCounter kRunCounters[] = {
 
 struct RunPoint {
     const char *name;
-    double seconds;          // how long the program has run at the first of the five frames
-    std::uint64_t origin;    // where the counter stood as it started
+    double seconds;        // how long the program has run at the first of the five frames
+    std::uint64_t middle;  // where the counter stands halfway through the third frame
 };
 constexpr double kDay = 86400.0;
+constexpr std::uint64_t kQuarter = 0x4000000000000000;  // far from either wrap
 const RunPoint kRunPoints[] = {
-    {"at start", 0.5, 0x1234567},
-    {"after a day", kDay, 0x1234567},
-    {"after 30 days", 30 * kDay, 0x1234567},
-    {"after a year", 365 * kDay, 0x1234567},
-    // The counter's 64 bits run out 30 ms into the five frames, as signed and as unsigned.
+    {"at start", 0.5, kQuarter},
+    {"after a day", kDay, kQuarter},
+    {"after 30 days", 30 * kDay, kQuarter},
+    {"after a year", 365 * kDay, kQuarter},
+    // The counter's 64 bits run out in the third frame, as unsigned and as signed.
     {"across the wrap past zero", 30 * kDay, 0},
     {"across the sign's wrap", 30 * kDay, 0x8000000000000000},
 };
@@ -159,9 +160,7 @@ TEST_P(LongRunClock, EveryFrameStepsByTheCountersStep)
     const auto &[run, point] = GetParam();
     counter.frequency = run.frequency;
     const auto runCounts = static_cast<std::uint64_t>(point.seconds * static_cast<double>(rate()));
-    // Where the wrap is shown, the counter starts so that it wraps in the third frame.
-    const std::uint64_t origin = point.origin - (point.origin == 0x1234567 ? 0 : runCounts) -
-                                 2 * run.frameCounts - run.frameCounts / 2;
+    const std::uint64_t origin = point.middle - runCounts - 2 * run.frameCounts - run.frameCounts / 2;
     setCount(origin);
     auto stage = makeStage();
 
