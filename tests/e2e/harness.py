@@ -117,6 +117,40 @@ class XServer:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+class Process(subprocess.Popen):
+    """A child process whose stdout and stderr go into files of the test's own, which a failure's
+    message can read at any time, the process still running or not."""
+
+    def __init__(self, args, **kwargs):
+        self.said_folder = tempfile.mkdtemp(prefix="said-")
+        self.out_path = os.path.join(self.said_folder, "stdout")
+        self.err_path = os.path.join(self.said_folder, "stderr")
+        with open(self.out_path, "w") as out, open(self.err_path, "w") as err:
+            super().__init__(args, stdout=out, stderr=err, **kwargs)
+
+    def written(self):
+        """(stdout, stderr): what the process has written so far."""
+        def read(path):
+            try:
+                with open(path, errors="replace") as f:
+                    return f.read()
+            except FileNotFoundError:  # forgotten
+                return ""
+        return read(self.out_path), read(self.err_path)
+
+    def said(self):
+        """Its exit status (or that it still runs) and what it wrote on stderr, and on stdout
+        when it wrote anything there: for a failure's message."""
+        out, err = self.written()
+        code = self.poll()
+        state = "still running" if code is None else f"ended with {code}"
+        return f"the program {state}, stderr {err!r}" + (f", stdout {out!r}" if out else "")
+
+    def forget(self):
+        """Removes the files, once the process has ended."""
+        shutil.rmtree(self.said_folder, ignore_errors=True)
+
+
 class Spy:
     """What the spy wrote into its folder about the program it watched."""
 
@@ -192,17 +226,25 @@ class Program(Spy):
         # A session of its own, so that the program and anything it starts (SDL shows its
         # message boxes from a child process) can be ended together. SIGINT as a terminal
         # leaves it, whatever the test runner's own parent ignores.
-        self.process = subprocess.Popen([*wrapper, path or program_path(name), *args], cwd=self.cwd,
-                                        env=server.env(**extra), stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True,
-                                        start_new_session=True,
-                                        preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+        self.process = Process([*wrapper, path or program_path(name), *args], cwd=self.cwd,
+                               env=server.env(**extra), start_new_session=True,
+                               preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
         self.output = None
         self.answered = {}  # caption: how many boxes of that caption were answered
 
+    def said(self):
+        return self.process.said()
+
+    def wait_until(self, predicate, timeout, what):
+        """wait_until, with the program's state and words in the message when it fails."""
+        try:
+            return wait_until(predicate, timeout, what)
+        except AssertionError as failure:
+            raise AssertionError(f"{failure}; {self.said()}") from None
+
     def wait_for_frames(self, count=5, timeout=30):
         start = self.swaps()
-        wait_until(lambda: self.swaps() >= start + count, timeout, f"{count} frames")
+        self.wait_until(lambda: self.swaps() >= start + count, timeout, f"{count} frames")
 
     # ---- the user's side -----------------------------------------------------------------
 
@@ -210,9 +252,10 @@ class Program(Spy):
         """Waits for the next box with that caption and answers it with a key."""
         number = self.answered.get(caption, 0) + 1
         self.answered[caption] = number
-        wait_until(lambda: len([b for b in self.boxes() if b[0] == caption]) >= number, 30,
-                   f"box {caption!r} number {number}")
-        window = wait_until(lambda: self.server.find_window(caption), 30, f"the box {caption!r}")[0]
+        self.wait_until(lambda: len([b for b in self.boxes() if b[0] == caption]) >= number, 30,
+                        f"box {caption!r} number {number}")
+        window = self.wait_until(lambda: self.server.find_window(caption), 30,
+                                 f"the box {caption!r}")[0]
         answers = len([e for e in self.events() if e[0] == "answer"])
 
         def answered():
@@ -230,7 +273,7 @@ class Program(Spy):
             except AssertionError:
                 return False
 
-        wait_until(press, 30, f"an answer to {caption!r}")
+        self.wait_until(press, 30, f"an answer to {caption!r}")
 
     def start(self, full_screen=False):
         """Answers the start-up question and waits for the window's first frames."""
@@ -238,8 +281,8 @@ class Program(Spy):
         return self.main_window()
 
     def main_window(self, timeout=30):
-        return wait_until(lambda: (self.server.find_window("PepperCrumb") or [None])[0], timeout,
-                          "the PepperCrumb window")
+        return self.wait_until(lambda: (self.server.find_window("PepperCrumb") or [None])[0],
+                               timeout, "the PepperCrumb window")
 
     def keys(self, *names, window=None):
         window = window or self.main_window()
@@ -248,10 +291,10 @@ class Program(Spy):
 
     def wait_exit(self, timeout=30):
         try:
-            out, err = self.process.communicate(timeout=timeout)
+            self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program did not end within {timeout} s")
-        self.output = (out, err)
+            raise AssertionError(f"the program did not end within {timeout} s; {self.said()}") from None
+        self.output = self.process.written()
         return self.process.returncode
 
     def memory_kib(self):
@@ -264,10 +307,11 @@ class Program(Spy):
         except ProcessLookupError:
             pass
         try:
-            self.process.communicate(timeout=10)
+            self.process.wait(timeout=10)
         except subprocess.TimeoutExpired:
             pass
         shutil.rmtree(self.spy_folder, ignore_errors=True)
+        self.process.forget()
 
 
 class EndToEnd(unittest.TestCase):
@@ -285,6 +329,11 @@ class EndToEnd(unittest.TestCase):
         program = Program(self.server, name, args, **kwargs)
         self.addCleanup(program.close)
         return program
+
+    def assertExits(self, program, code, timeout=30):
+        """The program ends within timeout seconds with that exit status; a failure says what
+        it wrote on stderr."""
+        self.assertEqual(program.wait_exit(timeout), code, program.said())
 
 
 def other_window(case, geometry):

@@ -77,3 +77,16 @@ def dark_share(picture):
     width, height, pixels = picture
     dark = sum(1 for i in range(0, len(pixels), 3) if max(pixels[i:i + 3]) < 8)
     return dark / (width * height)
+
+
+def added_light(plain, lit):
+    """How a picture (width, height, RGB bytes) lit from above compares with the same picture
+    without that light: (the channel values that came out darker, the share of the plain
+    picture's all-but-black pixels that are no longer all but black)."""
+    before, after = plain[2], lit[2]
+    if plain[:2] != lit[:2]:
+        raise ValueError(f"pictures of {plain[:2]} and {lit[:2]} pixels")
+    darker = sum(1 for b, a in zip(before, after) if a < b)
+    dark = [i for i in range(0, len(before), 3) if max(before[i:i + 3]) < 8]
+    lit_up = sum(1 for i in dark if max(after[i:i + 3]) >= 8)
+    return darker, lit_up / max(1, len(dark))

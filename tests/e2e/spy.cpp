@@ -22,6 +22,9 @@
 //                             sleep ended (0 without one)
 // With $KALEIDOSCOPE_TIME set, the C runtime's calendar clock reads that many seconds since
 // 1970 for the program's own calls, so that its random generator is seeded alike on every run.
+// With $KALEIDOSCOPE_STILL set, the performance counter stands at its first reading: every
+// frame shows the same moment, so that two pictures taken apart differ only by what the test
+// changed in between.
 // With $KALEIDOSCOPE_SPY_DESTROY=<moment>:<X window id>, the spy destroys that window (another
 // program's, which the program is to draw into) once, right before one of the program's calls:
 // "adopt" SDL_CreateWindowFrom, "context" SDL_GL_CreateContext, "current" SDL_GL_MakeCurrent
@@ -275,11 +278,14 @@ int SDL_PollEvent(SDL_Event *event)
 
 Uint64 SDL_GetPerformanceCounter()
 {
-    const Uint64 count = real<Uint64 (*)()>("SDL_GetPerformanceCounter")();
+    static const bool still = std::getenv("KALEIDOSCOPE_STILL") != nullptr;
+    Uint64 count = real<Uint64 (*)()>("SDL_GetPerformanceCounter")();
     if (!counterRead) {
         counterRead = true;
         counterOrigin = count;
     }
+    if (still)
+        count = counterOrigin;
     if (cameraSet) {
         cameraSet = false;
         frameTickMs = static_cast<double>(count - counterOrigin) * 1e3 /

@@ -44,7 +44,7 @@ class Clouds(EndToEnd):
                    "the second snapshot, numbered on across the rebuild")
 
         clouds.keys("Escape", window=rebuilt)
-        self.assertEqual(clouds.wait_exit(), 0)
+        self.assertExits(clouds, 0)
         self.assertEqual(len(clouds.boxes()), 1, "only the start-up question")
 
 

@@ -75,7 +75,7 @@ class StartState(EndToEnd):
                              30, "the rebuilt window")[0]
         wait_until(lambda: self.server.geometry(rebuilt)[2:] == (640, 640), 30, "a 640 × 640 client")
         run.keys("Escape", window=rebuilt)
-        self.assertEqual(run.wait_exit(), 0)
+        self.assertExits(run, 0)
 
     def test_light_composes_every_mirrored_frame_in_a_window_and_exact_is_the_default(self):
         # (arguments, composed frames expected); the light way copies its first wedge into a
@@ -125,7 +125,7 @@ class StartState(EndToEnd):
                         window = None
                         self.assertEqual(status["composed_copies"], 0)
                     run.keys("Escape", window=window)
-                    self.assertEqual(run.wait_exit(), 0)
+                    self.assertExits(run, 0)
                 finally:
                     run.close()
 
@@ -161,7 +161,7 @@ class StartState(EndToEnd):
                     else:
                         self.assertEqual(status["texture_copies"], 0)
                     run.keys("Escape")
-                    self.assertEqual(run.wait_exit(), 0)
+                    self.assertExits(run, 0)
                 finally:
                     run.close()
 
@@ -273,7 +273,7 @@ class SignalsWhileABoxIsUp(EndToEnd):
             with self.subTest(signal=sent.name):
                 run = self.box_up("discs", [], "Start FullScreen?")
                 run.process.send_signal(sent)
-                self.assertEqual(run.wait_exit(timeout=10), -sent)
+                self.assertExits(run, -sent, timeout=10)
                 wait_until(lambda: not processes_in_group(run.process.pid), 5, "no process of ours")
                 wait_until(lambda: not self.server.find_window("Start FullScreen?"), 5,
                            "no box on the screen")
@@ -292,7 +292,7 @@ class ABoxThatCannotBeShown(EndToEnd):
         self.assertEqual(self.server.geometry(window)[2:], (632, 576), "the window of the answer No")
         self.assertEqual([e[0] for e in run.events()], ["box", "answer"], "a box tried, no display mode")
         run.keys("Escape", window=window)
-        self.assertEqual(run.wait_exit(), 0)
+        self.assertExits(run, 0)
         first, second, rest = run.output[1].split("\n", 2)
         self.assertTrue(first.startswith("discs: [Start FullScreen?] Would You Like To Run In "
                                          "Fullscreen Mode? (no box could be shown: "), first)

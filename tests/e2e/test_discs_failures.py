@@ -32,7 +32,7 @@ class FailurePaths(EndToEnd):
                 program.answer_box("Start FullScreen?", "Escape")
                 for caption, _ in boxes:
                     program.answer_box(caption, "Return")
-                self.assertEqual(program.wait_exit(), status)
+                self.assertExits(program, status)
                 self.assertEqual(program.boxes(), [QUESTION, *boxes])
                 self.assertEqual(program.output, (ALL_RELEASED, said + "\n"), "every handle released")
 
@@ -43,7 +43,7 @@ class FailurePaths(EndToEnd):
         self.assertEqual(program.events(), [], "no box, no cursor, no display mode")
         self.assertEqual(self.server.geometry(window)[2:], (632, 576), "the window of the answer No")
         program.keys("Escape", window=window)
-        self.assertEqual(program.wait_exit(), 0)
+        self.assertExits(program, 0)
         self.assertEqual(program.output, (ALL_RELEASED, (
             "discs: [Start FullScreen?] Would You Like To Run In Fullscreen Mode? "
             f"(no box could be shown: {MADE_TO_FAIL})\n"
@@ -60,7 +60,7 @@ class WithoutOpenGL(EndToEnd):
             with self.subTest(program=name):
                 program = self.launch(name, "--window")
                 program.answer_box("Error", "Return")
-                self.assertEqual(program.wait_exit(), 1)
+                self.assertExits(program, 1)
                 self.assertEqual(program.boxes(), [CREATING])
                 self.assertEqual(program.output,
                                  ("", f"{name}: Error Creating OpenGL Window: GLX is not supported\n"))
@@ -70,7 +70,7 @@ class WithoutOpenGL(EndToEnd):
         for args in (["--window-id", hex(area)], ["--root"]):
             with self.subTest(args=args):
                 program = self.launch("discs", *args)
-                self.assertEqual(program.wait_exit(), 1)
+                self.assertExits(program, 1)
                 self.assertEqual(program.events(), [], "no box")
                 self.assertEqual(program.output,
                                  ("", "discs: Error Creating OpenGL Window: GLX is not supported\n"))

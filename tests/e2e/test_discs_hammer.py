@@ -6,7 +6,7 @@ import subprocess
 import unittest
 
 import pngfile
-from harness import EndToEnd, wait_until
+from harness import EndToEnd
 
 # Every key the programs know but Escape, and some they do not.
 KEYS = (list("1234567") + ["m", "M", "s", "S", "p", "F1"] + list("abcdefghqrtuvwxyz890") +
@@ -33,7 +33,7 @@ class Hammering(EndToEnd):
         window = discs.main_window()
         discs.wait_for_frames(10)
         discs.keys("Escape", window=window)
-        self.assertEqual(discs.wait_exit(timeout=60), 0)
+        self.assertExits(discs, 0, timeout=60)
         self.assertEqual(discs.boxes()[1:], [], "no box but the question")
 
         snapshots = [f for f in os.listdir(discs.cwd) if f.startswith("snap_")]

@@ -163,7 +163,7 @@ class Rebuilds(EndToEnd):
         self.assertEqual(discs.boxes()[1:], [], "no box on the way")
 
         discs.keys("Escape", window=window)
-        self.assertEqual(discs.wait_exit(), 0)
+        self.assertExits(discs, 0)
 
 
 class Minimising(EndToEnd):
@@ -191,7 +191,7 @@ class Minimising(EndToEnd):
         wait_until(lambda: discs.status()["viewport"] == (0, 0, 500, 400), 10,
                    "the stage to follow the new size")
         discs.keys("Escape", window=window)
-        self.assertEqual(discs.wait_exit(), 0)
+        self.assertExits(discs, 0)
 
 
 if __name__ == "__main__":

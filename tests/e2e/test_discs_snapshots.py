@@ -13,45 +13,50 @@ from harness import EndToEnd, SPY, program_path, wait_until
 
 class Snapshots(EndToEnd):
     def test_p_writes_the_frame_and_after_s_the_frame_with_its_glow(self):
-        discs = self.launch()
+        # The frame clock stands still: every frame shows the same moment, so the snapshots
+        # differ by the glow alone.
+        discs = self.launch(env={"KALEIDOSCOPE_STILL": "1"})
         window = discs.start()
         discs.wait_for_frames(5)
 
         def snapshot(number):
             path = os.path.join(discs.cwd, f"snap_632_x_576_{number}.png")
             discs.keys("p", window=window)
-            wait_until(lambda: os.path.exists(path) and pngfile.is_whole(path), 10, path)
+            discs.wait_until(lambda: os.path.exists(path) and pngfile.is_whole(path), 10, path)
             return path
 
-        # Three pairs of snapshots, without and with the glow, each pair close together in
-        # time, so that the discs the two show are much alike.
-        plain, glowing = [], []
-        self.assertEqual(discs.status()["texture_copies"], 0, "no glow before S")
-        for pair in range(3):
-            plain.append(snapshot(2 * pair + 1))
+        def switch_glow():
+            taken = len(discs.key_presses())
             discs.keys("s", window=window)
-            discs.wait_for_frames(3)
-            glowing.append(snapshot(2 * pair + 2))
-            discs.keys("s", window=window)
-            discs.wait_for_frames(3)
-        self.assertGreater(discs.status()["texture_copies"], 0, "the glow's capture ran")
+            discs.wait_until(lambda: len(discs.key_presses()) > taken, 30, "the program to take S")
+            discs.wait_for_frames(2)
 
-        for path in plain + glowing:
+        self.assertEqual(discs.status()["texture_copies"], 0, "no glow before S")
+        plain = snapshot(1)
+        switch_glow()
+        self.assertGreater(discs.status()["texture_copies"], 0, "the glow's capture ran")
+        glowing = snapshot(2)
+        switch_glow()
+        plain_again = snapshot(3)
+
+        for path in (plain, glowing, plain_again):
             kinds = [kind for kind, _ in pngfile.chunks(path)]
             self.assertEqual([k for i, k in enumerate(kinds) if k != "IDAT" or kinds[i - 1] != "IDAT"],
                              ["IHDR", "tEXt", "tEXt", "zTXt", "IDAT", "IEND"])
             check = subprocess.run(["pngcheck", path], capture_output=True, text=True)
             self.assertEqual(check.returncode, 0, check.stdout)
-        # The glow lights the black between the discs with a halo of their light.
-        dark_plain = sum(map(pngfile.dark_fraction, plain)) / len(plain)
-        dark_glowing = sum(map(pngfile.dark_fraction, glowing)) / len(glowing)
-        self.assertLess(dark_glowing, dark_plain * 0.9, (dark_glowing, dark_plain))
+        # The glow only adds light, and lights the black between the discs with a halo of
+        # theirs; switched off, it leaves the frame as it was.
+        darker, lit = pngfile.added_light(pngfile.rgb(plain), pngfile.rgb(glowing))
+        self.assertEqual(darker, 0, "no channel darker with the glow")
+        self.assertGreater(lit, 0.1, "the share of the dark that the glow lights")
+        self.assertEqual(pngfile.rgb(plain_again), pngfile.rgb(plain))
         if os.environ.get("KALEIDOSCOPE_TEST_PICTURES"):
-            for path in plain[:1] + glowing[:1]:
+            for path in (plain, glowing):
                 subprocess.run(["cp", path, os.environ["KALEIDOSCOPE_TEST_PICTURES"]])
 
         discs.keys("Escape", window=window)
-        self.assertEqual(discs.wait_exit(), 0)
+        self.assertExits(discs, 0)
 
 
 @unittest.skipUnless(os.getuid() == 0 and shutil.which("setpriv"),
@@ -108,7 +113,7 @@ class SnapshotsThatCannotBeWritten(EndToEnd):
         self.assertEqual(os.stat(path).st_uid, nobody.pw_uid)
 
         discs.keys("Escape", window=window)
-        self.assertEqual(discs.wait_exit(), 0)
+        self.assertExits(discs, 0)
         self.assertEqual(discs.output[1], "discs: snapshot snap_632_x_576_1.png not saved: Permission denied\n"
                                           "discs: snapshot snap_632_x_576_2.png not saved: No space left on device\n")
 

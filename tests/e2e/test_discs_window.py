@@ -4,7 +4,7 @@ import os
 import subprocess
 import unittest
 
-from harness import EndToEnd, XServer, program_path, wait_until
+from harness import EndToEnd, program_path, wait_until
 
 QUESTION = ("Start FullScreen?", "Would You Like To Run In Fullscreen Mode?")
 
@@ -23,7 +23,7 @@ class WindowedStart(EndToEnd):
         self.assertTrue(any(e == ("cursor", "hidden") for e in discs.events()) is False)
 
         discs.keys("Escape", window=window)
-        self.assertEqual(discs.wait_exit(), 0)
+        self.assertExits(discs, 0)
         self.assertEqual(discs.boxes(), [QUESTION], "no other box on the way out")
 
 
@@ -41,7 +41,7 @@ class FullScreenWhereTheDisplayOffersIt(EndToEnd):
         self.assertIn(("fullscreen", "on"), events)
 
         discs.keys("Escape", window=window)
-        self.assertEqual(discs.wait_exit(), 0)
+        self.assertExits(discs, 0)
         self.assertEqual(discs.events()[-1], ("cursor", "shown"), "the cursor is back at the end")
         self.assertEqual(self.server.screen_size(), (1024, 768))
         self.assertEqual(discs.boxes(), [QUESTION])
@@ -62,7 +62,7 @@ class FullScreenWhereTheDisplayRefusesIt(EndToEnd):
         discs.wait_for_frames(5)
         self.assertNotIn(("cursor", "hidden"), discs.events())
         discs.keys("Escape", window=window)
-        self.assertEqual(discs.wait_exit(), 0)
+        self.assertExits(discs, 0)
 
 
 class ToggleWhereTheDisplayRefusesTheMode(EndToEnd):
@@ -93,7 +93,7 @@ class ToggleWhereTheDisplayRefusesTheMode(EndToEnd):
         discs.wait_for_frames(3)
         self.assertEqual(len(discs.boxes()), 2, "no box for the windowed mode")
         discs.keys("Escape", window=third)
-        self.assertEqual(discs.wait_exit(), 0)
+        self.assertExits(discs, 0)
 
 
 class ClosingTheWindow(EndToEnd):
@@ -105,7 +105,7 @@ class ClosingTheWindow(EndToEnd):
         discs.wait_for_frames(5)
         # The window manager asks the program to close the window, as its close box does.
         self.server.run(["wmctrl", "-i", "-c", str(window)])
-        self.assertEqual(discs.wait_exit(), 0)
+        self.assertExits(discs, 0)
 
 
 class WithoutADisplay(unittest.TestCase):

@@ -86,7 +86,7 @@ class Installed(EndToEnd):
                 wm_class = self.server.run(["xprop", "-id", str(window), "WM_CLASS"]).stdout
                 self.assertIn(f'"{program}", "{program}"', wm_class, "the desktop entry finds it")
                 run.keys("Escape", window=window)
-                self.assertEqual(run.wait_exit(), 0)
+                self.assertExits(run, 0)
 
                 # Every file the program opened belongs to the system (libraries, drivers,
                 # settings); none is the program's own, none lies under the prefix, the sources,

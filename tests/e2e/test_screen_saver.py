@@ -58,7 +58,7 @@ class OtherWindow(EndToEnd):
 
         # The window goes, and the program with it: quietly, with 0.
         logo.kill()
-        self.assertEqual(run.wait_exit(), 0)
+        self.assertExits(run, 0)
         self.assertEqual(run.output, ("", ""))
 
     def window_picture(self, x, y, width, height):
@@ -78,7 +78,7 @@ class OtherWindow(EndToEnd):
         for args, env, said in cases:
             with self.subTest(args=args, env=env):
                 run = self.launch("discs", *args, env=env)
-                self.assertEqual(run.wait_exit(), 1)
+                self.assertExits(run, 1)
                 self.assertEqual(run.output, ("", said + "\n"))
                 self.assertEqual(run.events(), [], "no box")
 
@@ -93,7 +93,7 @@ class OtherWindow(EndToEnd):
         self.assertGreater(len(symmetry.colours(screen.rgb)), 10)
         self.assertLess(mirrored, 0.02)
         run.process.send_signal(signal.SIGTERM)
-        self.assertEqual(run.wait_exit(), 0)
+        self.assertExits(run, 0)
         self.assertEqual(run.output, ("", ""))
 
 
@@ -171,7 +171,7 @@ class ForeignWindows(EndToEnd):
         window = TestWindow(self)
         run = self.launch("discs", "--window-id", window.id,
                           env={"KALEIDOSCOPE_SPY_DESTROY": f"drawing:{window.id}"})
-        self.assertEqual(run.wait_exit(), 0)
+        self.assertExits(run, 0)
         self.assertEqual(run.output, ("", ""))
         self.assertEqual(run.swaps(), 1, "nothing drawn past the window's going")
 
@@ -196,7 +196,7 @@ class ForeignWindows(EndToEnd):
             window.unmap()
             time.sleep(0.5)  # time to go to sleep; the end is the same if it has not
             window.destroy()
-            self.assertEqual(run.wait_exit(), 0)
+            self.assertExits(run, 0)
             self.assertEqual(run.output[1], "")
 
 

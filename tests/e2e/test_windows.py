@@ -15,7 +15,7 @@ import unittest
 
 import pngfile
 import symmetry
-from harness import XServer, wait_until
+from harness import Process, XServer, wait_until
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WINDOWS_BUILD = os.environ.get("KALEIDOSCOPE_WINDOWS_BUILD", os.path.join(ROOT, "build-windows"))
@@ -67,14 +67,14 @@ class WineCase(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.folder, True)
 
     def launch(self, name, *args):
-        process = subprocess.Popen(["wine", program(name), *args], cwd=self.folder,
-                                   env=self.wine_env(self.server), stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, start_new_session=True)
+        process = Process(["wine", program(name), *args], cwd=self.folder,
+                          env=self.wine_env(self.server), start_new_session=True)
 
         def end():
             if process.poll() is None:
                 process.kill()
                 process.wait(timeout=30)
+            process.forget()
         self.addCleanup(end)
         return process
 
@@ -139,7 +139,7 @@ class UnderWine(WineCase):
         time.sleep(0.5)
         self.snapshot(window, number + 1)
         self.keys(window, "Escape")
-        self.assertEqual(process.wait(timeout=30), 0)
+        self.assertEqual(process.wait(timeout=30), 0, process.said())
 
     def test_yes_where_wine_cannot_switch_the_mode_warns_and_opens_a_1024_by_768_window(self):
         process = self.launch("discs")
@@ -149,7 +149,7 @@ class UnderWine(WineCase):
         self.assertEqual(self.server.geometry(window)[2:], (1024, 768))
         self.snapshot(window, 1, size=(1024, 768))
         self.keys(window, "Escape")
-        self.assertEqual(process.wait(timeout=30), 0)
+        self.assertEqual(process.wait(timeout=30), 0, process.said())
 
     def test_clouds_closes_with_zero_and_f1_rebuilds_in_the_other_mode(self):
         process, window = self.start_windowed("clouds")
@@ -161,7 +161,7 @@ class UnderWine(WineCase):
         self.assertEqual(self.server.geometry(rebuilt)[2:], (640, 640))
         self.snapshot(rebuilt, 2, size=(640, 640))
         self.keys(rebuilt, "alt+F4")  # closing the window, as its close box does
-        self.assertEqual(process.wait(timeout=30), 0)
+        self.assertEqual(process.wait(timeout=30), 0, process.said())
 
 
     def test_the_command_line_is_read_on_windows_too(self):
@@ -173,7 +173,7 @@ class UnderWine(WineCase):
         # xscreensaver's options are X's: Windows does not offer them.
         root = subprocess.run(["wine", program("clouds"), "--root"], env=env,
                               capture_output=True, text=True, timeout=120)
-        self.assertEqual(root.returncode, 2)
+        self.assertEqual(root.returncode, 2, root.stderr)
         self.assertEqual(root.stderr.splitlines()[0], "clouds: unknown option '--root'")
         # --window answers the question before it is asked.
         process = self.launch("clouds", "--window", "--layout", "1")
@@ -181,7 +181,7 @@ class UnderWine(WineCase):
         self.assertEqual(self.server.find_window(QUESTION), [])
         self.assertEqual(self.server.geometry(window)[2:], (632, 576))
         self.keys(window, "Escape")
-        self.assertEqual(process.wait(timeout=60), 0)
+        self.assertEqual(process.wait(timeout=60), 0, process.said())
 
     def test_help_reaches_the_command_prompt_or_else_a_box(self):
         # A GUI program has no console of its own. From a command prompt its text goes to the
@@ -220,7 +220,7 @@ class UnderWine(WineCase):
             xwd.grab(self.server.display, box).save_png(
                 os.path.join(os.environ["KALEIDOSCOPE_TEST_PICTURES"], "windows-help-box.png"))
         self.keys(box, "Return")
-        self.assertEqual(process.wait(timeout=60), 0)
+        self.assertEqual(process.wait(timeout=60), 0)  # it has no streams to say anything on
         self.assertEqual(self.server.find_window("PepperCrumb"), [], "it ran nothing else")
 
 

@@ -15,7 +15,7 @@ import subprocess
 import unittest
 import zipfile
 
-from harness import wait_until
+from harness import Process, wait_until
 from test_windows import ROOT, WINDOWS_BUILD
 from test_windows_saver import SaverCase
 import xwd
@@ -216,7 +216,7 @@ class Installer(SaverCase):
         # The installed saver, started as Windows starts it, covers the screen and draws.
         process, window = self.full_screen("discs", path=os.path.join(self.system32, "discs.scr"))
         self.keys(window, "a")
-        self.assertEqual(process.wait(timeout=60), 0)
+        self.assertEqual(process.wait(timeout=60), 0, process.said())
         # Its settings, as its settings dialog keeps them.
         self.wine("reg", "add", SETTINGS_KEY + r"\discs", "/v", "Layout", "/t", "REG_DWORD",
                   "/d", "3", "/f")
@@ -270,9 +270,8 @@ class Installer(SaverCase):
         self.assertEqual(self.ours_left(), [])
 
     def test_the_installers_pages_offer_the_screen_saver_and_install_the_one_chosen(self):
-        process = subprocess.Popen(["wine", SETUP], env=self.wine_env(self.server),
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   start_new_session=True)
+        process = Process(["wine", SETUP], env=self.wine_env(self.server), start_new_session=True)
+        self.addCleanup(process.forget)
         self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait(30)))
         window = self.window("discs and clouds Setup ")  # NSIS's caption ends in a space
 
@@ -309,7 +308,7 @@ class Installer(SaverCase):
                 self.keys(window, "Return")       # Close, once the files are in
             return wait_until_or_none(lambda: process.poll() is not None, 2)
         wait_until(closed, 60, "the installer to close")
-        self.assertEqual(process.returncode, 0)
+        self.assertEqual(process.returncode, 0, process.said())
         self.assertEqual(self.values(DESKTOP_KEY)["SCRNSAVE.EXE"][1], r"C:\windows\system32\discs.scr")
         self.uninstall()
         desktop = self.values(DESKTOP_KEY)
@@ -319,7 +318,7 @@ class Installer(SaverCase):
 
     def test_a_saver_that_is_not_ours_is_refused_and_nothing_is_installed(self):
         run = self.wine(SETUP, "/S", "/SAVER=mystify", check=False)
-        self.assertEqual(run.returncode, 2)
+        self.assertEqual(run.returncode, 2, run.stdout + run.stderr)
         self.assertEqual(self.ours_left(), [])
 
 

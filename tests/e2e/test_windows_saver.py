@@ -17,7 +17,7 @@ import unittest
 
 import symmetry
 import xwd
-from harness import wait_until
+from harness import Process, wait_until
 from test_windows import WINDOWS_BUILD, WineCase
 
 TITLE = "PepperCrumb"
@@ -86,18 +86,16 @@ class SaverCase(WineCase):
     def start(self, name, *args, path=None):
         """The saver (the build's, or the one at path), its debugger output in a file of the
         test's."""
-        log = open(os.path.join(self.folder, f"{name}-{len(os.listdir(self.folder))}.log"), "w+")
-        self.addCleanup(log.close)
-        process = subprocess.Popen(["wine", path or saver(name), *args], cwd=self.folder,
-                                   env=self.wine_env(self.server, WINEDEBUG="-all,+debugstr"),
-                                   stdout=subprocess.DEVNULL, stderr=log, start_new_session=True)
+        process = Process(["wine", path or saver(name), *args], cwd=self.folder,
+                          env=self.wine_env(self.server, WINEDEBUG="-all,+debugstr"),
+                          start_new_session=True)
 
         def end():
             if process.poll() is None:
                 process.kill()
                 process.wait(timeout=30)
+            process.forget()
         self.addCleanup(end)
-        process.log = log
         return process
 
     @classmethod
@@ -105,8 +103,7 @@ class SaverCase(WineCase):
         return {**super().wine_env(server), **extra}
 
     def said(self, process):
-        process.log.seek(0)
-        return re.findall(r'OutputDebugStringA "(.*?)\\n"', process.log.read())
+        return re.findall(r'OutputDebugStringA "(.*?)\\n"', process.written()[1])
 
     def full_screen(self, name, path=None):
         """A /s saver (the build's, or the one at path) that has drawn on the whole screen: the
@@ -211,7 +208,7 @@ class FullScreen(SaverCase):
                         self.assertIsNone(process.poll(), "two pixels are jitter")
                         self.server.run(["xdotool", "mousemove_relative", "--", "-2", "-2"], check=True)
                     end(window)
-                    self.assertEqual(process.wait(timeout=60), 0)
+                    self.assertEqual(process.wait(timeout=60), 0, process.said())
                     wait_until(lambda: not self.server.find_window(TITLE), 30, "the window to go")
                     self.assertGreater(visible_cursor_pixels(self.server.display), 0, "the cursor is back")
                     width, height = self.server.screen_size()
@@ -221,12 +218,12 @@ class FullScreen(SaverCase):
         first, window = self.full_screen("discs")
         for name in ("discs", "clouds"):
             second = self.start(name, "/s")
-            self.assertEqual(second.wait(timeout=120), 0)
+            self.assertEqual(second.wait(timeout=120), 0, second.said())
             self.assertEqual(self.said(second), [f"{name}.scr: a screen saver is running already"])
             self.assertEqual(self.server.find_window(TITLE), [window])
         self.assertIsNone(first.poll())
         self.keys(window, "Escape")
-        self.assertEqual(first.wait(timeout=60), 0)
+        self.assertEqual(first.wait(timeout=60), 0, first.said())
 
     def test_what_needs_no_window_is_answered_at_once(self):
         for args, code, said in [(["/a"], 0, []), (["-A", "1234"], 0, []),
@@ -235,7 +232,7 @@ class FullScreen(SaverCase):
                                  (["/p", "12345"], 1, ["discs.scr: there is no window 12345 to preview in"])]:
             with self.subTest(args=args):
                 process = self.start("discs", *args)
-                self.assertEqual(process.wait(timeout=120), code)
+                self.assertEqual(process.wait(timeout=120), code, process.said())
                 self.assertEqual(self.said(process), said)
                 self.assertEqual(self.server.find_window(TITLE), [], "nothing shown")
 
@@ -283,7 +280,7 @@ class HostedByAWindow(SaverCase):
         self.assertIn("discs.scr: full screen on 1 monitor(s), layout 3, mirrors off, glow off, light way on",
                       self.said(process))
         self.keys(window, "Escape")
-        self.assertEqual(process.wait(timeout=60), 0)
+        self.assertEqual(process.wait(timeout=60), 0, process.said())
         self.assertEqual(self.reg_query("clouds"), {})
 
 
@@ -333,7 +330,7 @@ class TwoMonitors(SaverCase):
                 os.path.join(os.environ["KALEIDOSCOPE_TEST_PICTURES"], "windows-saver-two-monitors.png"))
         right = [w for w in windows if self.server.geometry(w)[0] == 1024][0]
         self.keys(right, "a")
-        self.assertEqual(process.wait(timeout=60), 0)
+        self.assertEqual(process.wait(timeout=60), 0, process.said())
         wait_until(lambda: not self.server.find_window(TITLE), 30, "both windows to go")
 
 
