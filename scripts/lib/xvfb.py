@@ -10,16 +10,30 @@ import subprocess
 import time
 
 SCREEN = "1280x1024x24"
+# Seconds a server may take to start: a second or less on a quiet machine, several on one whose
+# every core is busy (it compiles its keymap in a process of its own at start).
+STARTING = 60
 
 
 class XvfbError(RuntimeError):
     pass
 
 
-def start(log_path, screens=(SCREEN,), options=()):
+def start(log_path, screens=(SCREEN,), options=(), tries=3):
     """Starts Xvfb with one screen per WxHxD in screens and more of its options, its messages
-    going to log_path. Returns (process, display) once it takes clients, e.g. (…, ":3");
-    raises XvfbError, with the server stopped, if it does not."""
+    going to log_path. Returns (process, display) once it takes clients, e.g. (…, ":3").
+    A server that does not is stopped and another started in its place, up to tries in all;
+    then XvfbError says what each one did."""
+    failures = []
+    for _ in range(tries):
+        try:
+            return _start(log_path, screens, options)
+        except XvfbError as error:
+            failures.append(str(error))
+    raise XvfbError(f"{tries} X servers did not start: " + "; ".join(failures))
+
+
+def _start(log_path, screens, options):
     screen_options = [o for number, screen in enumerate(screens)
                       for o in ("-screen", str(number), screen)]
     # Xvfb picks a free display itself and writes its number and a line break to the pipe.
@@ -37,8 +51,8 @@ def start(log_path, screens=(SCREEN,), options=()):
         os.close(write_end)
     try:
         with os.fdopen(read_end, "rb") as pipe:
-            display = ":" + _display_number(pipe, log_path, timeout=10)
-        _wait_for_clients(display, timeout=30)
+            display = ":" + _display_number(pipe, log_path, timeout=STARTING)
+        _wait_for_clients(display, timeout=STARTING)
     except BaseException:
         stop(process)
         raise
@@ -64,7 +78,9 @@ def _display_number(pipe, log_path, timeout):
     while not said.endswith(b"\n"):
         left = deadline - time.monotonic()
         if left <= 0 or not select.select([pipe], [], [], left)[0]:
-            raise XvfbError(f"Xvfb did not report a display within {timeout} s")
+            with open(log_path) as log:
+                raise XvfbError(f"Xvfb did not report a display within {timeout} s, "
+                                f"said {log.read()!r}")
         chunk = os.read(pipe.fileno(), 64)
         if not chunk:
             with open(log_path) as log:

@@ -4,6 +4,7 @@ lintian says of the whole upload, the same bytes from both builds, its xscreensa
 manual pages and AppStream metadata, and an install and removal with apt. (scripts/package
 builds the same in a clean chroot, which needs Debian's mirror; this needs only the machine.)"""
 
+import fcntl
 import glob
 import os
 import shutil
@@ -171,6 +172,11 @@ class Package(unittest.TestCase):
 
     @unittest.skipUnless(os.getuid() == 0, "installing needs root")
     def test_apt_installs_it_where_xscreensaver_finds_it_and_removes_it_again(self):
+        # The machine's packages are everybody's: a second test run on this machine waits
+        # here, rather than install or remove the package under this one.
+        lock = open("/run/lock/discs-clouds-package-test", "w")
+        self.addCleanup(lock.close)
+        fcntl.flock(lock, fcntl.LOCK_EX)
         installed = subprocess.run(["dpkg-query", "-W", "-f", "${Status}", "discs-clouds"],
                                    capture_output=True, text=True).stdout
         if "installed" in installed:

@@ -97,6 +97,9 @@ class Browser:
         # Headless Chromium saves downloads only where it is told to.
         self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                     {"behavior": "allow", "downloadPath": self.downloads})
+        # A frame clock that the tests can stop, in every page (test_clock.js).
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "test_clock.js")) as f:
+            self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": f.read()})
         self.driver.set_page_load_timeout(60)
         self.driver.set_script_timeout(60)
         self.console = []
@@ -276,19 +279,26 @@ class WebCase(unittest.TestCase):
         return wait_until(fitted, 30, "the canvas fitted to the viewport")
 
     def check_glow(self, switch):
-        """The glow, switched by switch(), lights the dark between the discs. Three pictures
-        without and three with, taken in turn a few frames apart, so that the discs they show
-        are much alike."""
+        """The glow, switched on by switch(), only adds light to the frame and lights the dark
+        between the discs; switched off again, it leaves the frame as it was. The clock stands
+        still meanwhile: the three pictures are of one moment."""
         browser = self.browser
-        plain, glowing = [], []
-        for _ in range(3):
-            plain.append(pngfile.dark_share(browser.canvas()))
+        browser.run("testClock.stop()")
+        try:
+            browser.wait_for_frames(2)  # a frame begun before the stop is over
+            plain = browser.canvas()
             switch()
             browser.wait_for_frames(3)
-            glowing.append(pngfile.dark_share(browser.canvas()))
+            glowing = browser.canvas()
             switch()
             browser.wait_for_frames(3)
-        self.assertLess(sum(glowing), sum(plain) * 0.9, (glowing, plain))
+            plain_again = browser.canvas()
+        finally:
+            browser.run("testClock.go()")
+        darker, lit = pngfile.added_light(plain, glowing)
+        self.assertEqual(darker, 0, "no channel darker with the glow")
+        self.assertGreater(lit, 0.1, "the share of the dark that the glow lights")
+        self.assertEqual(plain_again, plain, "the frame without the glow again")
 
     def check_whole_screen(self):
         """The stage in the browser's full screen, its canvas the screen's size (at a pixel

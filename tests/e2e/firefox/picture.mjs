@@ -1,6 +1,7 @@
 // Measures of a picture given as {width, height, data} (RGBA bytes, rows in any order), and
 // a reader of the PNG files the page downloads.
 
+import assert from 'node:assert/strict';
 import {inflateSync} from 'node:zlib';
 
 const UNLIT = 32;     // brightest channel below this: unlit (left out of symmetry and colours)
@@ -22,6 +23,22 @@ export function darkShare(picture) {
     for (let x = 0; x < picture.width; x++)
       dark += isDark(at(picture, x, y), DARK);
   return dark / (picture.width * picture.height);
+}
+
+// How a picture lit from above compares with the same picture without that light: the
+// channel values that came out darker, and the share of the plain picture's dark pixels that
+// are no longer dark.
+export function addedLight(plain, lit) {
+  assert.deepEqual([lit.width, lit.height], [plain.width, plain.height]);
+  let darker = 0, dark = 0, litUp = 0;
+  for (let i = 0; i < plain.data.length; i += 4) {
+    for (let c = 0; c < 3; c++) darker += lit.data[i + c] < plain.data[i + c];
+    if (isDark(plain.data.subarray(i, i + 3), DARK)) {
+      dark++;
+      litUp += !isDark(lit.data.subarray(i, i + 3), DARK);
+    }
+  }
+  return {darker, lit: litUp / Math.max(1, dark)};
 }
 
 // Number of distinct colours (3 bits a channel) that each cover at least `least` of the pixels

@@ -13,7 +13,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, it} from 'node:test';
-import {colourCount, darkShare, decodePng, mirrorMismatch, pngComplete, pngSize,
+import {addedLight, colourCount, darkShare, decodePng, mirrorMismatch, pngComplete, pngSize,
         rotationMismatch} from './picture.mjs';
 
 const WEB = process.env.KALEIDOSCOPE_WEB ?? path.resolve('../../../dist/web');
@@ -72,6 +72,10 @@ describe('discs in Firefox ESR', {skip, timeout: 480_000}, () => {
         'browser.download.always_ask_before_handling_new_types': false,
         'browser.helperApps.neverAsk.saveToDisk': 'image/png',
         'browser.download.alwaysOpenPanel': false,
+        // WebGL whatever Firefox's probe of the driver at its start says: on a machine whose
+        // every core is busy the probe may not answer in time, and Firefox then turns WebGL
+        // off, which the page would rightly report.
+        'webgl.force-enabled': true,
       },
       timeout: 60_000,
       protocolTimeout: 60_000,
@@ -86,6 +90,8 @@ describe('discs in Firefox ESR', {skip, timeout: 480_000}, () => {
     page.on('response', (response) => {
       if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
     });
+    // A frame clock that the tests can stop, in the page before its own scripts.
+    await page.evaluateOnNewDocument(fs.readFileSync(new URL('../test_clock.js', import.meta.url), 'utf8'));
     await page.goto(`http://127.0.0.1:${server.address().port}/discs.html`, {timeout: 30_000});
   });
 
@@ -122,6 +128,7 @@ describe('discs in Firefox ESR', {skip, timeout: 480_000}, () => {
     });
     const picture = {width, height, data: new Uint8Array(Buffer.from(base64, 'base64'))};
     const measures = {width, height};
+    Object.defineProperty(measures, 'picture', {value: picture});
     for (const [name, measure] of Object.entries({
       colours: () => colourCount(picture), dark: () => darkShare(picture),
       mirror: () => mirrorMismatch(picture), r72: () => rotationMismatch(picture, 72),
@@ -160,11 +167,6 @@ describe('discs in Firefox ESR', {skip, timeout: 480_000}, () => {
   }
   const symmetric = (m) => m.mirror < 0.01;
   const tenWedges = (m) => m.r72 < 0.02 && m.r36 > 0.05 && m.r60 > 0.05;
-  const average = async (key, times = 3) => {
-    let sum = 0;
-    for (let i = 0; i < times; i++) sum += (await readCanvas())[key];
-    return sum / times;
-  };
 
   it('asks "Start FullScreen?" with Yes and No, and draws after No', async () => {
     await page.waitForSelector('#box:not([hidden])', {timeout: 60_000});
@@ -195,13 +197,24 @@ describe('discs in Firefox ESR', {skip, timeout: 480_000}, () => {
     await waitForPicture('the mirrored picture again', symmetric);
   });
 
-  it('S lights the dark with the glow, and S again takes it away', async () => {
-    const plain = await average('dark');
-    await page.keyboard.press('s');
-    await waitForPicture('the glow', (m) => m.dark < plain - 0.1);
-    const glowing = await average('dark');
-    await page.keyboard.press('s');
-    await waitForPicture('no glow', (m) => m.dark > glowing + 0.1);
+  it('S lays the glow over the frame, only adding light, and S again takes it away', async () => {
+    // The clock stands still: the three pictures are of one moment.
+    await page.evaluate(() => window.testClock.stop());
+    let plain, glowing, plainAgain;
+    try {
+      plain = await readCanvas(2);  // a frame begun before the stop is over
+      await page.keyboard.press('s');
+      glowing = await readCanvas(3);
+      await page.keyboard.press('s');
+      plainAgain = await readCanvas(3);
+    } finally {
+      await page.evaluate(() => window.testClock.go());
+    }
+    const {darker, lit} = addedLight(plain.picture, glowing.picture);
+    assert.equal(darker, 0, 'no channel darker with the glow');
+    assert.ok(lit > 0.1, `the glow lights ${lit} of the dark`);
+    assert.ok(Buffer.from(plainAgain.picture.data).equals(Buffer.from(plain.picture.data)),
+              'the frame without the glow again');
   });
 
   it('P downloads the picture as a whole 632 × 576 PNG', async () => {
