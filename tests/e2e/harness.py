@@ -27,6 +27,12 @@ SPY = os.path.join(BUILD, "tests", "libe2e_spy.so")
 SANITIZED = "ASAN_OPTIONS" in os.environ
 # The calendar time the spy gives the programs (2026-12-15 23:57:52 UTC): seed 0.
 FIXED_TIME = 1797379072
+# Seconds a process may take to start and show its first window or frames. A fraction of a
+# second as a rule, but on a machine whose every core is busy a new process may wait on the
+# run queue for most of a minute: the waits are polls, and cost nothing when it is quick.
+STARTING = 120
+# Seconds a running program, or a short helper, may take to answer or to end.
+ANSWERING = 60
 
 
 def program_path(name):
@@ -49,6 +55,14 @@ def wait_until(predicate, timeout, what):
         time.sleep(0.05)
 
 
+def wait_until_or_none(predicate, timeout):
+    """What predicate gives once it is true, or None after timeout seconds."""
+    try:
+        return wait_until(predicate, timeout, "")
+    except AssertionError:
+        return None
+
+
 class XServer:
     def __init__(self, screen=xvfb.SCREEN, window_manager=False, options=()):
         self.folder = tempfile.mkdtemp(prefix="xserver-")
@@ -63,7 +77,7 @@ class XServer:
             self.window_manager = subprocess.Popen(
                 ["openbox", "--sm-disable", "--startup", f"touch {ready}"], env=self.env(),
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_until(lambda: os.path.exists(ready), 10, "openbox")
+            wait_until(lambda: os.path.exists(ready), STARTING, "openbox")
 
     def log(self):
         """What Xvfb said, and whether it still runs: for a failure's message."""
@@ -85,7 +99,7 @@ class XServer:
 
     def run(self, args, check=False):
         return subprocess.run(args, env=self.env(), capture_output=True, text=True,
-                              timeout=30, check=check)
+                              timeout=STARTING, check=check)
 
     def screen_size(self):
         match = re.search(r"dimensions:\s+(\d+)x(\d+)", self.run(["xdpyinfo"]).stdout)
@@ -242,7 +256,7 @@ class Program(Spy):
         except AssertionError as failure:
             raise AssertionError(f"{failure}; {self.said()}") from None
 
-    def wait_for_frames(self, count=5, timeout=30):
+    def wait_for_frames(self, count=5, timeout=STARTING):
         start = self.swaps()
         self.wait_until(lambda: self.swaps() >= start + count, timeout, f"{count} frames")
 
@@ -252,9 +266,9 @@ class Program(Spy):
         """Waits for the next box with that caption and answers it with a key."""
         number = self.answered.get(caption, 0) + 1
         self.answered[caption] = number
-        self.wait_until(lambda: len([b for b in self.boxes() if b[0] == caption]) >= number, 30,
-                        f"box {caption!r} number {number}")
-        window = self.wait_until(lambda: self.server.find_window(caption), 30,
+        self.wait_until(lambda: len([b for b in self.boxes() if b[0] == caption]) >= number,
+                        STARTING, f"box {caption!r} number {number}")
+        window = self.wait_until(lambda: self.server.find_window(caption), STARTING,
                                  f"the box {caption!r}")[0]
         answers = len([e for e in self.events() if e[0] == "answer"])
 
@@ -273,14 +287,14 @@ class Program(Spy):
             except AssertionError:
                 return False
 
-        self.wait_until(press, 30, f"an answer to {caption!r}")
+        self.wait_until(press, STARTING, f"an answer to {caption!r}")
 
     def start(self, full_screen=False):
         """Answers the start-up question and waits for the window's first frames."""
         self.answer_box("Start FullScreen?", "Return" if full_screen else "Escape")
         return self.main_window()
 
-    def main_window(self, timeout=30):
+    def main_window(self, timeout=STARTING):
         return self.wait_until(lambda: (self.server.find_window("PepperCrumb") or [None])[0],
                                timeout, "the PepperCrumb window")
 
@@ -289,7 +303,7 @@ class Program(Spy):
         self.server.focus(window)
         self.server.run(["xdotool", "key", "--delay", "30", *names])
 
-    def wait_exit(self, timeout=30):
+    def wait_exit(self, timeout=ANSWERING):
         try:
             self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -330,9 +344,9 @@ class EndToEnd(unittest.TestCase):
         self.addCleanup(program.close)
         return program
 
-    def assertExits(self, program, code, timeout=30):
-        """The program ends within timeout seconds with that exit status; a failure says what
-        it wrote on stderr."""
+    def assertExits(self, program, code, timeout=ANSWERING):
+        """The program ends with that exit status (within timeout seconds, a bound for a hang);
+        a failure says what it wrote on stderr."""
         self.assertEqual(program.wait_exit(timeout), code, program.said())
 
 
@@ -357,7 +371,7 @@ def other_window(case, geometry):
         return None
 
     try:
-        return logo, wait_until(drawing_area, 30, f"the window of {title}")
+        return logo, wait_until(drawing_area, STARTING, f"the window of {title}")
     except AssertionError:
         said.seek(0)
         tree = case.server.run(["xwininfo", "-root", "-tree"]).stdout

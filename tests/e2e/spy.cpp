@@ -6,6 +6,8 @@
 //                             change, per full-screen change and per key press the program
 //                             takes from SDL (the key and the frames swapped before it), as
 //                             they happen
+//   $KALEIDOSCOPE_SPY/minimised  the frames swapped before each minimising of its window that
+//                             the program takes from SDL, a line each
 //   $KALEIDOSCOPE_SPY/status  rewritten after every buffer swap: frames swapped so far, the
 //                             last frame's wedge angle and clip-plane count, the viewport,
 //                             how often the mirroring changed from one frame to the next, how
@@ -63,15 +65,21 @@ std::string folder()
     return path ? path : ".";
 }
 
-void event(const std::string &line)
+// Appends a line to a file of the spy's folder.
+void append(const char *name, const std::string &line)
 {
-    const std::string path = folder() + "/events";
+    const std::string path = folder() + "/" + name;
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd < 0)
         return;
     const std::string text = line + "\n";
     (void)!write(fd, text.data(), text.size());
     close(fd);
+}
+
+void event(const std::string &line)
+{
+    append("events", line);
 }
 
 std::string escaped(const char *text)
@@ -273,6 +281,9 @@ int SDL_PollEvent(SDL_Event *event)
     if (got && event && event->type == SDL_KEYDOWN)
         ::event("key\t" + std::string(SDL_GetKeyName(event->key.keysym.sym)) + "\t" +
                 std::to_string(swaps));
+    if (got && event && event->type == SDL_WINDOWEVENT &&
+        event->window.event == SDL_WINDOWEVENT_MINIMIZED)
+        append("minimised", std::to_string(swaps));
     return got;
 }
 

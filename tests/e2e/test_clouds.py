@@ -5,7 +5,7 @@ import subprocess
 import unittest
 
 import pngfile
-from harness import EndToEnd, wait_until
+from harness import ANSWERING, EndToEnd, wait_until
 
 
 class Clouds(EndToEnd):
@@ -24,7 +24,7 @@ class Clouds(EndToEnd):
 
         clouds.keys("p", window=window)
         path = os.path.join(clouds.cwd, "snap_632_x_576_1.png")
-        wait_until(lambda: os.path.exists(path) and pngfile.is_whole(path), 10, path)
+        wait_until(lambda: os.path.exists(path) and pngfile.is_whole(path), ANSWERING, path)
         self.assertEqual(subprocess.run(["pngcheck", "-q", path]).returncode, 0)
         width, height, pixels = pngfile.rgb(path)
         self.assertEqual((width, height), (632, 576))

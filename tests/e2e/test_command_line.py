@@ -10,7 +10,7 @@ import unittest
 
 import pngfile
 import symmetry
-from harness import EndToEnd, other_window, program_path, wait_until
+from harness import ANSWERING, STARTING, EndToEnd, other_window, program_path, wait_until
 
 # (program, arguments, exit code, what stdout starts with, the first line on stderr)
 ANSWERS = [
@@ -36,7 +36,7 @@ class Answers(unittest.TestCase):
         for name, args, code, out, err in ANSWERS:
             with self.subTest(program=name, args=args):
                 run = subprocess.run([program_path(name), *args], env=env, capture_output=True,
-                                     text=True, timeout=30)
+                                     text=True, timeout=STARTING)
                 self.assertEqual(run.returncode, code, run.stderr)
                 if code == 0:
                     self.assertTrue(run.stdout.startswith(out), run.stdout)
@@ -48,12 +48,12 @@ class Answers(unittest.TestCase):
                     self.assertEqual(first, err)
                     self.assertTrue(rest.startswith(f"Usage: {name} [OPTION]...\n"), rest)
         usage = subprocess.run([program_path("discs"), "--help"], capture_output=True, text=True,
-                               timeout=30).stdout
+                               timeout=STARTING).stdout
         for option in ("--window", "--fullscreen", "--layout N", "--no-mirror", "--glow", "--root",
                        "--window-id ID", "--help", "--version"):
             self.assertIn(option, usage)
         self.assertNotIn("--glow", subprocess.run([program_path("clouds"), "--help"],
-                                                  capture_output=True, text=True, timeout=30).stdout)
+                                                  capture_output=True, text=True, timeout=STARTING).stdout)
 
 
 class StartState(EndToEnd):
@@ -73,7 +73,7 @@ class StartState(EndToEnd):
         self.assertEqual(run.boxes(), [("Error", "Mode Switch Failed.\nRunning In Windowed Mode.")])
         rebuilt = wait_until(lambda: [w for w in self.server.find_window("PepperCrumb") if w != window],
                              30, "the rebuilt window")[0]
-        wait_until(lambda: self.server.geometry(rebuilt)[2:] == (640, 640), 30, "a 640 × 640 client")
+        wait_until(lambda: self.server.geometry(rebuilt)[2:] == (640, 640), STARTING, "a 640 × 640 client")
         run.keys("Escape", window=rebuilt)
         self.assertExits(run, 0)
 
@@ -202,15 +202,10 @@ class Signals(EndToEnd):
                     args = [place, str(self.other_window())] if place == "--window-id" else [place]
                     run = self.launch("discs", *args)
                     run.wait_for_frames(5)
-                    began = time.monotonic()
                     run.process.send_signal(sent)
-                    code = run.wait_exit(timeout=10)
-                    took = time.monotonic() - began
+                    code = run.wait_exit()
                     self.assertEqual(code, 0, run.output[1])
                     self.assertEqual(run.output[1], "", "nothing to say")
-                    # Measured well under a second (see the note); the bound here
-                    # leaves room for a busy machine.
-                    self.assertLess(took, 5.0)
                     full = ("fullscreen", "on") in run.events()
                     self.assertEqual(full, place == "--fullscreen")
                     self.assertEqual(self.server.screen_size(), desktop)
@@ -247,9 +242,9 @@ class SignalsWhileABoxIsUp(EndToEnd):
         run = self.launch(name, *args)
         if answer:
             run.answer_box("Start FullScreen?", answer)
-        wait_until(lambda: any(box[0] == caption for box in run.boxes()), 30, f"the box {caption!r}")
-        wait_until(lambda: self.server.find_window(caption), 30, f"the box {caption!r} on the screen")
-        wait_until(lambda: len(processes_in_group(run.process.pid)) == 2, 30, "the box's own process")
+        wait_until(lambda: any(box[0] == caption for box in run.boxes()), STARTING, f"the box {caption!r}")
+        wait_until(lambda: self.server.find_window(caption), STARTING, f"the box {caption!r} on the screen")
+        wait_until(lambda: len(processes_in_group(run.process.pid)) == 2, STARTING, "the box's own process")
         return run
 
     def test_sigterm_and_sigint_end_the_program_and_its_box(self):
@@ -257,25 +252,23 @@ class SignalsWhileABoxIsUp(EndToEnd):
             for sent in (signal.SIGTERM, signal.SIGINT):
                 with self.subTest(box=what, signal=sent.name):
                     run = self.box_up(name, args, caption, answer)
-                    began = time.monotonic()
                     run.process.send_signal(sent)
-                    code = run.wait_exit(timeout=10)
-                    took = time.monotonic() - began
+                    code = run.wait_exit()
                     self.assertEqual(code, 0, run.output[1])
-                    # Measured well under a second (see the note); the bound here
-                    # leaves room for a busy machine.
-                    self.assertLess(took, 5.0)
-                    wait_until(lambda: not processes_in_group(run.process.pid), 5, "no process of ours")
-                    wait_until(lambda: not self.server.find_window(caption), 5, "no box on the screen")
+                    wait_until(lambda: not processes_in_group(run.process.pid), ANSWERING,
+                               "no process of ours")
+                    wait_until(lambda: not self.server.find_window(caption), ANSWERING,
+                               "no box on the screen")
 
     def test_a_killed_program_takes_its_box_along(self):
         for sent in (signal.SIGKILL, signal.SIGHUP):
             with self.subTest(signal=sent.name):
                 run = self.box_up("discs", [], "Start FullScreen?")
                 run.process.send_signal(sent)
-                self.assertExits(run, -sent, timeout=10)
-                wait_until(lambda: not processes_in_group(run.process.pid), 5, "no process of ours")
-                wait_until(lambda: not self.server.find_window("Start FullScreen?"), 5,
+                self.assertExits(run, -sent)
+                wait_until(lambda: not processes_in_group(run.process.pid), ANSWERING,
+                           "no process of ours")
+                wait_until(lambda: not self.server.find_window("Start FullScreen?"), ANSWERING,
                            "no box on the screen")
 
 

@@ -1,9 +1,11 @@
 """discs steered with real keys: layouts, mirroring, held keys, F1, minimising."""
 
+import collections
+import os
 import time
 import unittest
 
-from harness import SANITIZED, EndToEnd, wait_until
+from harness import ANSWERING, SANITIZED, STARTING, EndToEnd, wait_until
 
 ANGLES = [360.0 / n for n in (10, 12, 14, 16, 18, 20, 22)]
 GLIDE_MS = 2000
@@ -33,22 +35,24 @@ class Layouts(EndToEnd):
                           f"the program to take the key {key}")[-1][1]
 
     def angles_from(self, discs, frame, span_ms):
-        """The wedge angles of frame `frame` and of those after it, until the stage clock has
-        moved span_ms past that frame's reading."""
+        """The wedge angles of frame `frame` and of those after it, up to the first frame whose
+        stage clock reads span_ms or more past that frame's reading."""
         def collected():
             frames = [f for f in discs.frames() if f[0] >= frame]
             if frames and frames[0][0] == frame and frames[-1][1] >= frames[0][1] + span_ms:
                 return frames
             return None
-        frames = wait_until(collected, 60, f"{span_ms} ms of frames after frame {frame}")
-        return [angle for _, ms, angle in frames if ms <= frames[0][1] + span_ms]
+        frames = discs.wait_until(collected, STARTING, f"{span_ms} ms of frames after frame {frame}")
+        end = next(i for i, (_, ms, _) in enumerate(frames) if ms >= frames[0][1] + span_ms)
+        return [angle for _, _, angle in frames[:end + 1]]
 
     def choose(self, discs, window, key, expected):
         """Presses key and sees the glide it starts reach layout `expected`."""
         for _ in range(5):
             frame = self.press(discs, window, key)
-            # A glide lasts two seconds of the stage clock from the frame before the key.
-            if glides_to(self.angles_from(discs, frame, GLIDE_MS + 100), ANGLES[expected]):
+            # A glide lasts two seconds of the stage clock from the frame before the key: the
+            # first frame at or past them shows the layout itself.
+            if glides_to(self.angles_from(discs, frame, GLIDE_MS), ANGLES[expected]):
                 return
         self.fail(f"key {key} did not lead to layout {expected}")
 
@@ -60,7 +64,7 @@ class Layouts(EndToEnd):
             def three():
                 frames = {n: angle for n, _, angle in discs.frames()}
                 return [frames.get(n) for n in (frame - 1, frame, frame + 1)] if frame + 1 in frames else None
-            before, at, after = wait_until(three, 30, f"the frame after the key {key}")
+            before, at, after = wait_until(three, STARTING, f"the frame after the key {key}")
             if before == at:
                 self.assertEqual(after, at, f"key {key} moved the picture")
                 return
@@ -96,15 +100,27 @@ class Layouts(EndToEnd):
         self.assertGreater(held, 22.0, "far from 16.4°: the glide kept restarting")
         time.sleep(0.3)
         last = discs.key_presses()[-1][1]
-        if not glides_to(self.angles_from(discs, last, GLIDE_MS + 100), ANGLES[6]):
+        if not glides_to(self.angles_from(discs, last, GLIDE_MS), ANGLES[6]):
             self.choose(discs, window, "7", 6)  # the scene redirected the last glide
 
+        # Each M the program takes turns the mirroring over, so the frame after the presses
+        # that one frame took turns it over when they are an odd number.
         changes = discs.status()["mirror_changes"]
+        presses = len(discs.key_presses())
         self.server.run(["xdotool", "keydown", "m"])
         time.sleep(2.0)
         self.server.run(["xdotool", "keyup", "m"])
-        time.sleep(0.3)
-        self.assertGreaterEqual(discs.status()["mirror_changes"] - changes, 6)
+
+        def taken():
+            """Every M, once two frames have followed the last one taken."""
+            held = [p for p in discs.key_presses()[presses:] if p[0] == "M"]
+            return held if held and discs.swaps() > held[-1][1] + 1 else None
+
+        held = discs.wait_until(taken, ANSWERING, "the program to take every M")
+        per_frame = collections.Counter(frame for _, frame in held)
+        self.assertGreater(len(held), 10, "the key repeated")
+        self.assertEqual(discs.status()["mirror_changes"] - changes,
+                         sum(1 for count in per_frame.values() if count % 2))
 
 
 class Mirroring(EndToEnd):
@@ -143,7 +159,7 @@ class Rebuilds(EndToEnd):
                 old = window
                 discs.keys("F1", window=old)
                 window = wait_until(lambda: [w for w in self.server.find_window("PepperCrumb")
-                                             if w != old], 30, "the rebuilt window")[0]
+                                             if w != old], STARTING, "the rebuilt window")[0]
                 discs.wait_for_frames(3)
 
         toggle(1)
@@ -175,10 +191,11 @@ class Minimising(EndToEnd):
         discs.wait_for_frames(5)
 
         self.server.run(["xdotool", "windowminimize", "--sync", str(window)])
-        time.sleep(0.5)
+        discs.wait_until(lambda: os.path.exists(os.path.join(discs.spy_folder, "minimised")),
+                         ANSWERING, "the program to be told it is minimised")
         frames = discs.swaps()
         last_before = discs.frames()[-1]
-        time.sleep(1.5)
+        time.sleep(2.0)  # how long it is left minimised
         self.assertEqual(discs.swaps(), frames, "frames drawn while minimised")
 
         self.server.run(["xdotool", "windowactivate", "--sync", str(window)])
@@ -188,7 +205,7 @@ class Minimising(EndToEnd):
         first_after = next(f for f in discs.frames() if f[0] == last_before[0] + 1)
         self.assertGreaterEqual(first_after[1] - last_before[1], 2000.0)
         self.server.run(["xdotool", "windowsize", "--sync", str(window), "500", "400"])
-        wait_until(lambda: discs.status()["viewport"] == (0, 0, 500, 400), 10,
+        wait_until(lambda: discs.status()["viewport"] == (0, 0, 500, 400), ANSWERING,
                    "the stage to follow the new size")
         discs.keys("Escape", window=window)
         self.assertExits(discs, 0)

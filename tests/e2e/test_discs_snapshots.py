@@ -8,7 +8,7 @@ import tempfile
 import unittest
 
 import pngfile
-from harness import EndToEnd, SPY, program_path, wait_until
+from harness import ANSWERING, SPY, STARTING, EndToEnd, program_path, wait_until
 
 
 class Snapshots(EndToEnd):
@@ -22,13 +22,13 @@ class Snapshots(EndToEnd):
         def snapshot(number):
             path = os.path.join(discs.cwd, f"snap_632_x_576_{number}.png")
             discs.keys("p", window=window)
-            discs.wait_until(lambda: os.path.exists(path) and pngfile.is_whole(path), 10, path)
+            discs.wait_until(lambda: os.path.exists(path) and pngfile.is_whole(path), ANSWERING, path)
             return path
 
         def switch_glow():
             taken = len(discs.key_presses())
             discs.keys("s", window=window)
-            discs.wait_until(lambda: len(discs.key_presses()) > taken, 30, "the program to take S")
+            discs.wait_until(lambda: len(discs.key_presses()) > taken, STARTING, "the program to take S")
             discs.wait_for_frames(2)
 
         self.assertEqual(discs.status()["texture_copies"], 0, "no glow before S")
@@ -96,7 +96,7 @@ class SnapshotsThatCannotBeWritten(EndToEnd):
         def press_p():
             taken = len(discs.key_presses())
             discs.keys("p", window=window)
-            wait_until(lambda: len(discs.key_presses()) > taken, 30, "the program to take P")
+            wait_until(lambda: len(discs.key_presses()) > taken, STARTING, "the program to take P")
             discs.wait_for_frames(2)  # the snapshot is made before the next frame
 
         press_p()  # the folder is not nobody's to write

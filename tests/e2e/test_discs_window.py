@@ -4,7 +4,7 @@ import os
 import subprocess
 import unittest
 
-from harness import EndToEnd, program_path, wait_until
+from harness import STARTING, EndToEnd, program_path, wait_until
 
 QUESTION = ("Start FullScreen?", "Would You Like To Run In Fullscreen Mode?")
 
@@ -75,7 +75,7 @@ class ToggleWhereTheDisplayRefusesTheMode(EndToEnd):
 
         def rebuilt(old):
             return wait_until(lambda: [w for w in self.server.find_window("PepperCrumb")
-                                       if w != old], 30, "the rebuilt window")[0]
+                                       if w != old], STARTING, "the rebuilt window")[0]
 
         discs.keys("F1", window=first)
         discs.answer_box("Error", "Return")
@@ -112,7 +112,7 @@ class WithoutADisplay(unittest.TestCase):
     def test_the_program_says_so_in_one_sentence_and_fails_before_any_box(self):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}
         result = subprocess.run([program_path("discs")], env=env, capture_output=True, text=True,
-                                timeout=30)
+                                timeout=STARTING)
         self.assertNotEqual(result.returncode, 0)
         self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
         self.assertIn("no display", result.stderr)

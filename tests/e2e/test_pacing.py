@@ -6,7 +6,7 @@ frame log), so a busy machine can only lower them."""
 import statistics
 import unittest
 
-from harness import EndToEnd, wait_until
+from harness import STARTING, EndToEnd, wait_until
 
 MOST_FPS = 62.0
 PERIOD_MS = 1000.0 / 60
@@ -17,7 +17,7 @@ class Pacing(EndToEnd):
 
     def rate(self, program, seconds=5.0):
         """Frames a second over `seconds` of the stage clock, from the next frame on."""
-        first = wait_until(lambda: program.frames(), 30, "frames")[-1]
+        first = wait_until(lambda: program.frames(), STARTING, "frames")[-1]
 
         def span():
             frames = [f for f in program.frames() if f[0] >= first[0]]
@@ -36,7 +36,7 @@ class Pacing(EndToEnd):
 
                 program.keys("F1", window=window)
                 wait_until(lambda: [w for w in self.server.find_window("PepperCrumb")
-                                    if w != window], 30, "the full-screen window")
+                                    if w != window], STARTING, "the full-screen window")
                 self.assertIn(("fullscreen", "on"), program.events())
                 program.wait_for_frames(5)
                 self.assertLessEqual(self.rate(program), MOST_FPS, "paced after the rebuild")

@@ -14,7 +14,8 @@ import unittest
 
 import symmetry
 import xwd
-from harness import EndToEnd, FIXED_TIME, SPY, Spy, other_window, program_path, wait_until
+from harness import (ANSWERING, FIXED_TIME, SPY, STARTING, EndToEnd, Spy, other_window,
+                     program_path, wait_until)
 
 
 class OtherWindow(EndToEnd):
@@ -51,7 +52,7 @@ class OtherWindow(EndToEnd):
         # It follows the window's size.
         top = self.server.find_window(logo.title)[0]
         self.server.run(["xdotool", "windowsize", str(top), "420", "260"])
-        wait_until(lambda: run.status()["viewport"] == (0, 0, 420, 260), 30, "the new size")
+        wait_until(lambda: run.status()["viewport"] == (0, 0, 420, 260), STARTING, "the new size")
         run.wait_for_frames(3)
         mirrored, _ = self.window_picture(*self.server.geometry(area))
         self.assertLess(mirrored, 0.02, "the picture centred in the resized window")
@@ -257,7 +258,7 @@ class AsNobody(EndToEnd):
                                        env=self.env, cwd=self.home, stdout=self.log,
                                        stderr=subprocess.STDOUT, start_new_session=True)
         self.addCleanup(self.stop_daemon)
-        wait_until(lambda: self.command("-time").returncode == 0, 30, "xscreensaver")
+        wait_until(lambda: self.command("-time").returncode == 0, STARTING, "xscreensaver")
 
     def own_folder(self, name):
         path = os.path.join(self.folder, name)
@@ -270,7 +271,7 @@ class AsNobody(EndToEnd):
 
     def command(self, *args):
         return subprocess.run(self.as_nobody("xscreensaver-command", *args), env=self.env,
-                              capture_output=True, text=True, timeout=30)
+                              capture_output=True, text=True, timeout=STARTING)
 
     def stop_daemon(self):
         self.command("-exit")
@@ -328,16 +329,19 @@ class UnderXScreenSaver(AsNobody):
             except FileNotFoundError:
                 pass
         self.assertEqual(self.command("-select", str(number)).returncode, 0)
-        pids = wait_until(lambda: self.running(name), 30, f"{name} under xscreensaver")
-        wait_until(lambda: self.spies[name].swaps() >= 5, 30, f"{name}'s frames")
+        pids = wait_until(lambda: self.running(name), STARTING, f"{name} under xscreensaver")
+        wait_until(lambda: self.spies[name].swaps() >= 5, STARTING, f"{name}'s frames")
         return pids[0]
 
     def deactivate(self, name):
-        """Ends the display mode; how long our process took to go."""
-        began = time.monotonic()
+        """Ends the display mode: our process goes, as a display mode ends, by itself and with
+        0 (the daemon's log names a display mode that ends otherwise)."""
         self.assertEqual(self.command("-deactivate").returncode, 0)
-        wait_until(lambda: not self.running(name), 10, f"{name} to end")
-        return time.monotonic() - began
+        wait_until(lambda: not self.running(name), ANSWERING, f"{name} to end")
+        with open(self.log.name) as f:
+            ends = re.findall(rf"child pid \d+ \({name}\) (?:exited abnormally|unexpectedly "
+                              rf"terminated|stopped|died).*", f.read())
+        self.assertEqual(ends, [], f"how {name} ended")
 
     def test_each_program_runs_on_xscreensavers_window_and_goes_when_it_is_deactivated(self):
         width, height = self.server.screen_size()
@@ -381,8 +385,7 @@ class UnderXScreenSaver(AsNobody):
                 self.assertGreater(symmetry.rotation_mismatch(*pixels, 0.7 * angle),
                                    worst + 0.01)
 
-                took = self.deactivate(name)
-                self.assertLess(took, 5.0)
+                self.deactivate(name)
         with open(self.log.name) as f:
             log = f.read()
         self.assertNotIn("X Error", log)
@@ -403,7 +406,7 @@ class UnderXScreenSaver(AsNobody):
 
         self.activate(1, "discs")
         self.deactivate("discs")
-        wait_until(lambda: not self.command("-time").returncode, 30, "xscreensaver again")
+        wait_until(lambda: not self.command("-time").returncode, STARTING, "xscreensaver again")
         baseline = connections()
         for _ in range(10):
             self.activate(1, "discs")

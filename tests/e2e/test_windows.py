@@ -15,7 +15,7 @@ import unittest
 
 import pngfile
 import symmetry
-from harness import Process, XServer, wait_until
+from harness import Process, XServer, wait_until, wait_until_or_none
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 WINDOWS_BUILD = os.environ.get("KALEIDOSCOPE_WINDOWS_BUILD", os.path.join(ROOT, "build-windows"))
@@ -86,14 +86,26 @@ class WineCase(unittest.TestCase):
         self.server.run(["xdotool", "key", "--delay", "60", *keys])
 
     def answer(self, title, key):
+        """Answers the box with the key, again while it is still there: a key that comes
+        before Wine has given the box the focus is lost."""
         box = self.window(title)
-        self.keys(box, key)
-        wait_until(lambda: box not in self.server.find_window(title), 30, f"the box {title!r} to go")
+
+        def answered():
+            if box in self.server.find_window(title):
+                self.keys(box, key)
+            return wait_until_or_none(lambda: box not in self.server.find_window(title), 5)
+        wait_until(answered, 120, f"the box {title!r} to go")
 
     def snapshot(self, window, number, size=(632, 576)):
+        """The snapshot numbered number, P pressed until it is there (as above, a key may be
+        lost; one P too many writes the next number, which the next call takes)."""
         path = os.path.join(self.folder, f"snap_{size[0]}_x_{size[1]}_{number}.png")
-        self.keys(window, "p")
-        wait_until(lambda: os.path.exists(path) and pngfile.is_whole(path), 30, path)
+
+        def written():
+            if not os.path.exists(path):
+                self.keys(window, "p")
+            return wait_until_or_none(lambda: os.path.exists(path) and pngfile.is_whole(path), 5)
+        wait_until(written, 120, path)
         return path
 
     def start_windowed(self, name):
@@ -111,19 +123,29 @@ class UnderWine(WineCase):
         self.assertEqual((width, height), (632, 576))
         self.assertLessEqual((x, y), (8, 31), "the frame at the top-left corner")
 
-        self.keys(window, "1")  # ten wedges, after a glide of two seconds
-        time.sleep(3)
-        plain = self.snapshot(window, 1)
+        # 1: ten wedges, after a glide of two seconds. Snapshots until one shows them, the key
+        # pressed again now and then: it may be lost, or the scene may choose a layout of its
+        # own meanwhile.
+        number, pressed = 0, None
+
+        def ten_wedges():
+            nonlocal number, pressed
+            if pressed is None or time.monotonic() > pressed + 5:  # the glide's time and more
+                self.keys(window, "1")
+                pressed = time.monotonic()
+            number += 1
+            path = self.snapshot(window, number)
+            # Two wedges further round, the same picture, and no other turn; every other
+            # wedge mirrored. While the glide is still under way, some of these do not hold.
+            turned = rotation_mismatch(path, 72)
+            return path if (turned < 0.06 and rotation_mismatch(path, 20) > turned + 0.02 and
+                            mirror_mismatch(path) < 0.02) else None
+        plain = wait_until(ten_wedges, 120, "a snapshot of ten mirrored wedges after 1")
         self.assertEqual(subprocess.run(["pngcheck", "-q", plain]).returncode, 0)
-        turned = rotation_mismatch(plain, 72)  # two wedges further: the same picture
-        self.assertLess(turned, 0.06)
-        self.assertGreater(rotation_mismatch(plain, 20), turned + 0.02, "and no other turn")
-        self.assertLess(mirror_mismatch(plain), 0.02, "every other wedge mirrored")
 
         self.keys(window, "s")
         # The snapshot holds the frame last drawn: on a busy machine that may still be one from
         # before the key. A few more, half a second apart, until a glowing frame is drawn.
-        number = 1
         for _ in range(6):
             time.sleep(0.5)
             number += 1

@@ -15,7 +15,7 @@ import subprocess
 import unittest
 import zipfile
 
-from harness import Process, wait_until
+from harness import Process, wait_until, wait_until_or_none
 from test_windows import ROOT, WINDOWS_BUILD
 from test_windows_saver import SaverCase
 import xwd
@@ -27,14 +27,6 @@ MAKER = "The discs and clouds team"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\discs-clouds"
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 SETTINGS_KEY = r"HKCU\Software\discs-clouds"
-
-
-def wait_until_or_none(predicate, timeout):
-    """What predicate gives once it is true, or None after timeout seconds."""
-    try:
-        return wait_until(predicate, timeout, "")
-    except AssertionError:
-        return None
 
 
 def version():

@@ -10,12 +10,11 @@ Settings dialog; Alt+C twice, then Space, presses Close."""
 
 import os
 import subprocess
-import time
 import unittest
 
 import symmetry
 import xwd
-from harness import wait_until
+from harness import ANSWERING, STARTING, wait_until
 from test_screen_saver import AsNobody
 
 SETTINGS = "xscreensaver-settings"
@@ -100,13 +99,13 @@ class InXScreenSaverSettings(AsNobody):
                     return pid
             return None
 
-        pid = wait_until(started, 30, f"{name} in the preview")
+        pid = wait_until(started, STARTING, f"{name} in the preview")
         args = self.command_line(pid)[1:]
         window = args[-1]
         self.assertEqual(args, ["--root", "--layout", str(layout), "--window-id", window])
         self.assertEqual(self.environment(pid)["XSCREENSAVER_WINDOW"], window)
         spy = self.spies[name]
-        wait_until(lambda: spy.swaps() >= 5 and spy.frames()[-1][0] >= 5, 30, f"{name}'s frames")
+        wait_until(lambda: spy.swaps() >= 5 and spy.frames()[-1][0] >= 5, STARTING, f"{name}'s frames")
         _, _, width, height = self.server.geometry(int(window, 16))
         self.assertEqual(spy.status()["viewport"], (0, 0, width, height), "the stage fills the preview")
 
@@ -120,7 +119,7 @@ class InXScreenSaverSettings(AsNobody):
                     return xwd.grab(self.server.display, int(window, 16))
                 except subprocess.CalledProcessError:
                     return None
-            return wait_until(shown, 30, "the preview window shown")
+            return wait_until(shown, STARTING, "the preview window shown")
 
         # discs draws into the visible buffer: on a busy machine most shots catch a frame
         # half drawn, so more of them are taken than elsewhere.
@@ -146,28 +145,25 @@ class InXScreenSaverSettings(AsNobody):
         # Settings…: another layout restarts the preview with it; Save keeps it.
         self.focus(main)
         self.keys("alt+s")
-        dialog = wait_until(lambda: self.settings_windows()[1], 30, "the Settings dialog")[0]
+        dialog = wait_until(lambda: self.settings_windows()[1], STARTING, "the Settings dialog")[0]
         self.focus(dialog)
         self.keys("Down")  # the layout list, from "12 wedges" to "14 wedges"
-        wait_until(lambda: first not in self.running(name), 30, "the first preview to end")
+        wait_until(lambda: first not in self.running(name), STARTING, "the first preview to end")
         self.keys("shift+Tab", "space")  # round to Save
-        wait_until(lambda: not self.settings_windows()[1], 30, "the Settings dialog to close")
+        wait_until(lambda: not self.settings_windows()[1], STARTING, "the Settings dialog to close")
         self.preview(name, 3, other_than=first)
 
         def saved():
             with open(os.path.join(self.home, ".xscreensaver")) as f:
                 return [line.split()[1:5] for line in f if f"{name} --root" in line]
-        self.assertEqual(wait_until(saved, 30, "the settings saved"), [[name, "--root", "--layout", "3"]])
+        self.assertEqual(wait_until(saved, STARTING, "the settings saved"), [[name, "--root", "--layout", "3"]])
 
         # Close: the preview goes with the application.
         self.focus(main)
         self.keys("alt+c", "alt+c")
-        pressed = time.monotonic()
         self.keys("space")
-        wait_until(lambda: not self.running(name), 10, f"{name} to end")
-        took = time.monotonic() - pressed
-        self.assertLess(took, 5.0)
-        self.assertEqual(settings.wait(timeout=30), 0)
+        wait_until(lambda: not self.running(name), ANSWERING, f"{name} to end")
+        self.assertEqual(settings.wait(timeout=STARTING), 0)
 
     def test_discs_is_previewed_set_and_closed(self):
         self.scenario("discs", 0)

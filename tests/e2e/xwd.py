@@ -67,5 +67,5 @@ def grab(display, window="root"):
     """The window (an id, or the root) as the X server shows it."""
     target = ["-root"] if window == "root" else ["-id", str(window)]
     dump = subprocess.run(["xwd", "-silent", *target], env={"DISPLAY": display},
-                          capture_output=True, check=True, timeout=20).stdout
+                          capture_output=True, check=True, timeout=120).stdout
     return parse(dump)
