@@ -241,9 +241,12 @@ class AsNobody(EndToEnd):
         self.env = env
 
     def spied(self, name):
-        """The words that run the copied program with the spy."""
+        """The words that run the copied program with the spy, its frame clock standing still:
+        every frame is the same picture, so a grab of the screen is of a whole frame even
+        where the program draws into the visible buffer, and what it measures holds of that
+        one picture."""
         return (f"env LD_PRELOAD={self.spy} KALEIDOSCOPE_SPY={self.spies[name].spy_folder} "
-                f"KALEIDOSCOPE_TIME={FIXED_TIME} {self.paths[name]}")
+                f"KALEIDOSCOPE_TIME={FIXED_TIME} KALEIDOSCOPE_STILL=1 {self.paths[name]}")
 
     def start_daemon(self, lines, selected=0):
         """xscreensaver with these display modes, the one numbered selected chosen."""
