@@ -44,9 +44,10 @@ def available():
 class Site:
     """A static HTTP server on 127.0.0.1 for one folder, as any static host serves it (the
     .wasm files with their own MIME type). wasm_pause: seconds between the 64 KB pieces of a
-    .wasm file, as a slow network brings them."""
+    .wasm file, as a slow network brings them; with it, wasm_held (an Event) holds a .wasm
+    file's last piece back until it is set (or for two minutes at most)."""
 
-    def __init__(self, folder, wasm_pause=0):
+    def __init__(self, folder, wasm_pause=0, wasm_held=None):
         class Handler(http.server.SimpleHTTPRequestHandler):
             extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                               ".wasm": "application/wasm", ".js": "text/javascript"}
@@ -57,10 +58,15 @@ class Site:
             def copyfile(self, source, destination):
                 if not (wasm_pause and self.path.split("?")[0].endswith(".wasm")):
                     return super().copyfile(source, destination)
-                while piece := source.read(65536):
+                piece = source.read(65536)
+                while piece:
+                    following = source.read(65536)
+                    if not following and wasm_held:
+                        wasm_held.wait(120)
                     destination.write(piece)
                     destination.flush()
                     time.sleep(wasm_pause)
+                    piece = following
 
         self.server = http.server.ThreadingHTTPServer(
             ("127.0.0.1", 0), functools.partial(Handler, directory=folder))

@@ -8,6 +8,7 @@ import re
 import shutil
 import struct
 import tempfile
+import threading
 import unittest
 
 import pngfile
@@ -204,14 +205,17 @@ class WhatThePageSays(WebCase):
 
     def test_a_slow_download_shows_how_far_it_has_come(self):
         browser = self.browser
-        # A server that takes two seconds or more for the .wasm, at an origin with nothing
-        # kept yet.
-        site = Site(SITE, wasm_pause=0.2)
+        # A server that takes two seconds or more for the .wasm, and keeps its last piece
+        # until the progress has been seen, at an origin with nothing kept yet.
+        seen = threading.Event()
+        site = Site(SITE, wasm_pause=0.2, wasm_held=seen)
         self.addCleanup(site.close)
+        self.addCleanup(seen.set)  # before the server closes, which waits for its answers
         browser.open(site.url + "discs.html?--window")
         wait_until(lambda: re.fullmatch(r"Loading discs… [1-9][0-9]? %",
                                         browser.element("note-text").text), 60,
                    "the download's progress")
+        seen.set()
         wait_until(lambda: browser.frames() > 3, 120, "the program drawing")
         self.assertFalse(browser.element("note").is_displayed())
 
