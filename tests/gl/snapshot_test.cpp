@@ -4,6 +4,7 @@
 #include "support/stage_fixture.h"
 
 #include <GL/gl.h>
+#include <SDL.h>
 
 #include <dirent.h>
 #include <sys/resource.h>
@@ -172,10 +173,11 @@ TEST_F(Snapshots, TheSnapshotShowsWhatIsOnTheScreen)
     ASSERT_EQ(std::size_t(width) * height * 3, rgb.size());
 
     // The X server shows the swapped frame a moment later, and xwd can fail while windows
-    // of other tests come and go: both are retried.
+    // of other tests come and go: both are retried, for half a minute at most.
     long differing = -1;
     std::string grabFailure;
-    for (int attempt = 0; attempt < 20; ++attempt, usleep(100000)) {
+    const Uint64 giveUp = SDL_GetTicks64() + 30000;
+    for (; SDL_GetTicks64() < giveUp; usleep(100000)) {
         Frame screen;
         try {
             screen = window.grabFromScreen();

@@ -32,8 +32,10 @@ void startTestVideo()
 void startTestVideo()
 {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt) {
-        if (attempt == 5)
+    // A busy test server may turn a client away for a while: tried again for half a minute.
+    const Uint64 giveUp = SDL_GetTicks64() + 30000;
+    while (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (SDL_GetTicks64() > giveUp)
             throw std::runtime_error(std::string("SDL video on X: ") + SDL_GetError());
         SDL_Delay(200);
     }

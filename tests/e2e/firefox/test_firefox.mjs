@@ -98,7 +98,7 @@ describe('discs in Firefox ESR', {skip, timeout: 480_000}, () => {
   after(async () => {
     try {
       if (browser)
-        await within(browser.close(), 20_000, 'closing Firefox').catch((error) => {
+        await within(browser.close(), 60_000, 'closing Firefox').catch((error) => {
           browser.process()?.kill('SIGKILL');
           throw error;
         });
