@@ -1,6 +1,7 @@
 // The viewport read back from OpenGL and written as an 8-bit RGB PNG file, with its name,
 // author and kind in text chunks. The file is written whole beside its place and then put
-// there, so a write that fails leaves no file behind.
+// there, where nothing of its name is: a write that fails leaves no file behind, and none is
+// ever written over.
 #include "snapshot.h"
 
 #include "platform/files.h"
@@ -32,15 +33,15 @@ struct SnapshotWrite {
     png_longjmp(png, 1);
 }
 
-bool failedBecause(std::string &why, const char *reason)
+PngWritten failedBecause(std::string &why, const char *reason)
 {
     why = reason;
-    return false;
+    return PngWritten::failed;
 }
 
 } // namespace
 
-bool writeViewportPng(const char *fileName, int width, int height, std::string &why)
+PngWritten writeViewportPng(const char *fileName, int width, int height, std::string &why)
 {
     const std::size_t rowBytes = std::size_t(width) * 3;
     auto *pixels = static_cast<unsigned char *>(std::malloc(rowBytes * height));
@@ -69,7 +70,7 @@ bool writeViewportPng(const char *fileName, int width, int height, std::string &
     if (!file) {
         png_destroy_write_struct(&png, &info);
         std::free(pixels);
-        return false;
+        return PngWritten::failed;
     }
     write.file = file;
 
@@ -114,11 +115,12 @@ bool writeViewportPng(const char *fileName, int width, int height, std::string &
     std::free(pixels);
     // The last bytes reach the file only as it is closed: only a file closed whole takes the
     // snapshot's name.
+    bool taken = false;
     if (std::fclose(file) != 0) {
         why = std::strerror(errno);
-    } else if (replaceFile(partName, fileName, why)) {
-        return true;
+    } else if (placeFile(partName, fileName, taken, why)) {
+        return PngWritten::whole;
     }
     std::remove(partName.c_str());
-    return false;
+    return taken ? PngWritten::nameTaken : PngWritten::failed;
 }

@@ -76,21 +76,52 @@ std::FILE *createFileBeside(const std::string &path, std::string &name, std::str
     return file;
 }
 
-bool replaceFile(const std::string &from, const std::string &to, std::string &why)
+bool nameTaken(const std::string &path)
 {
 #ifdef _WIN32
-    // The C runtime's rename does not replace a file; the system's move does, in one step.
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return true;
-    why = lastErrorText();
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 #else
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+#endif
+}
+
+bool placeFile(const std::string &from, const std::string &to, bool &taken, std::string &why)
+{
+    taken = false;
+#ifdef _WIN32
+    // Without MOVEFILE_REPLACE_EXISTING the system's move fails where the name is taken.
+    if (MoveFileExA(from.c_str(), to.c_str(), 0))
+        return true;
+    const DWORD error = GetLastError();
+    taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+    why = lastErrorText();
+    return false;
+#else
+    // A second name for the file, which the system makes only where there is none, and then
+    // the first name goes: the file is at its place whole, or not at all.
+    if (link(from.c_str(), to.c_str()) == 0) {
+        std::remove(from.c_str());
+    } else if (errno == EEXIST) {
+        taken = true;
         why = std::strerror(errno);
         return false;
+    } else {
+        // A file system without second names (the browser's, a FAT stick): the name is
+        // looked at, then the file moved there; only a writer at that very moment could
+        // come between.
+        if (nameTaken(to)) {
+            taken = true;
+            why = std::strerror(EEXIST);
+            return false;
+        }
+        if (std::rename(from.c_str(), to.c_str()) != 0) {
+            why = std::strerror(errno);
+            return false;
+        }
     }
     // In place; where the target hands finished files on (a page's become downloads), once
     // it has.
     return fileFinished(to, why);
 #endif
-    return false;
 }

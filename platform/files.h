@@ -1,6 +1,6 @@
-// Files written whole before anyone sees them: a new file beside the one to write, then moved
-// in its place in one step, so that a write that fails part-way leaves nothing behind and an
-// earlier file of that name stays whole until the new one is.
+// Files written whole before anyone sees them: a new file beside the one to write, then put
+// in its place in one step, so that a write that fails part-way leaves nothing behind; and
+// never over something that is there already.
 #pragma once
 
 #include <cstdio>
@@ -11,6 +11,10 @@
 // user's gets. Its name goes into name. Null when none can be made; why then says why.
 std::FILE *createFileBeside(const std::string &path, std::string &name, std::string &why);
 
-// Puts the file from in place of to, replacing a file of that name. False when it cannot;
-// why then says why, and from is left where it was.
-bool replaceFile(const std::string &from, const std::string &to, std::string &why);
+// Whether something (a file, a folder, a link, even one to nothing) has the name path.
+bool nameTaken(const std::string &path);
+
+// Puts the file from at to, where nothing of that name is. False when it cannot: why then
+// says why, taken is set when something of that name is there (it is left as it is), and
+// from is left where it was.
+bool placeFile(const std::string &from, const std::string &to, bool &taken, std::string &why);

@@ -59,6 +59,31 @@ class Snapshots(EndToEnd):
         self.assertExits(discs, 0)
 
 
+class SnapshotsOfTwoRuns(EndToEnd):
+    def test_the_second_runs_snapshot_takes_the_next_number_and_leaves_the_first_as_it_was(self):
+        folder = tempfile.mkdtemp(prefix="snapshots-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        written = []
+        for run in range(2):
+            discs = self.launch("discs", "--window", cwd=folder)
+            window = discs.main_window()
+            discs.wait_for_frames(3)
+            before = set(os.listdir(folder))
+            discs.keys("p", window=window)
+            new = discs.wait_until(lambda: [n for n in set(os.listdir(folder)) - before
+                                            if pngfile.is_whole(os.path.join(folder, n))],
+                                   ANSWERING, "the snapshot")
+            with open(os.path.join(folder, new[0]), "rb") as f:
+                written.append((new[0], f.read()))
+            discs.keys("Escape", window=window)
+            self.assertExits(discs, 0)
+        self.assertEqual([name for name, _ in written],
+                         ["snap_632_x_576_1.png", "snap_632_x_576_2.png"])
+        with open(os.path.join(folder, "snap_632_x_576_1.png"), "rb") as f:
+            self.assertEqual(f.read(), written[0][1], "the first run's snapshot as it was")
+        self.assertEqual(sorted(os.listdir(folder)), [name for name, _ in written])
+
+
 @unittest.skipUnless(os.getuid() == 0 and shutil.which("setpriv"),
                      "needs root, to mount a small file system and to become nobody")
 class SnapshotsThatCannotBeWritten(EndToEnd):

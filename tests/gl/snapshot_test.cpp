@@ -263,23 +263,40 @@ TEST_F(Snapshots, WhereNoFileCanBeMadeNothingIsWrittenTheReasonIsSaidAndTheCount
               "discs: snapshot snap_256_x_256_1.png not saved: No such file or directory\n");
     ASSERT_EQ(chdir(folder.c_str()), 0);
 
-    // A folder standing where the file would go.
-    const std::string blocked = snapshot(*stage).substr(folder.size() + 1) + "_2.png";
-    EXPECT_TRUE(exists(folder + "/" + blocked)) << "the second snapshot is made";
-    ASSERT_EQ(mkdir((folder + "/snap_256_x_256_3.png").c_str(), 0755), 0);
+    stage->saveSnapshot();
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"snap_256_x_256_2.png"})
+        << "the count went on";
+}
+
+TEST_F(Snapshots, ANameThatIsTakenIsPassedOverAndWhatHoldsItIsLeftAsItWas)
+{
+    // An earlier run's snapshots, and other things of snapshots' names.
+    const std::string earlier = folder + "/snap_256_x_256_1.png";
+    {
+        std::ofstream file(earlier, std::ios::binary);
+        file << "an earlier run's picture";
+    }
+    ASSERT_EQ(mkdir((folder + "/snap_256_x_256_2.png").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("nowhere", (folder + "/snap_256_x_256_3.png").c_str()), 0);
+
+    auto stage = makeStage();
     testing::internal::CaptureStderr();
     stage->saveSnapshot();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "discs: snapshot snap_256_x_256_3.png not saved: Is a directory\n");
-    struct stat info;
-    ASSERT_EQ(stat((folder + "/snap_256_x_256_3.png").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISDIR(info.st_mode)) << "the folder is left alone";
-    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"snap_256_x_256_2.png", "snap_256_x_256_3.png"}))
-        << "nothing left of the write";
-
     stage->saveSnapshot();
-    EXPECT_TRUE(exists(folder + "/snap_256_x_256_4.png")) << "and the count went on";
-    EXPECT_FALSE(exists(folder + "/snap_256_x_256_1.png"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "passing a name over is no failure";
+
+    std::ifstream file(earlier, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "an earlier run's picture");
+    struct stat info;
+    ASSERT_EQ(stat((folder + "/snap_256_x_256_2.png").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_FALSE(exists(folder + "/nowhere")) << "nothing written through the link";
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"snap_256_x_256_1.png", "snap_256_x_256_2.png",
+                                                          "snap_256_x_256_3.png", "snap_256_x_256_4.png",
+                                                          "snap_256_x_256_5.png"}));
+    int width = 0, height = 0;
+    EXPECT_EQ(decodeRgb(readPng(folder + "/snap_256_x_256_4.png"), width, height).size(),
+              256u * 256u * 3u);
 }
 
 // Fills the back buffer with bytes that do not compress, so that a file of it is larger than

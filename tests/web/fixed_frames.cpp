@@ -64,7 +64,8 @@ bool drawState(GLWindow &window, const FixedState &state, FakePerformanceCounter
     stage->renderFrame(kMirrorRequested);
     std::string why;
     const std::string file = std::string(state.name) + ".png";
-    const bool written = writeViewportPng(file.c_str(), stage->width, stage->height, why);
+    const bool written =
+        writeViewportPng(file.c_str(), stage->width, stage->height, why) == PngWritten::whole;
     if (!written)
         std::fprintf(stderr, "fixed_frames: %s not written: %s\n", file.c_str(), why.c_str());
     carried = stage->handOver();
