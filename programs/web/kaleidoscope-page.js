@@ -391,8 +391,8 @@
     stage.hidden = true;
     showNote(`${program} cannot start from a file opened in the browser, which lets no page ` +
              "load its program from the disk. Serve this folder over HTTP and open the page " +
-             `there: for example, run "python3 -m http.server" in the folder and open ` +
-             `http://localhost:8000/${program}.html.`, null);
+             `there: for example, run "python3 -m http.server --bind 127.0.0.1" in the ` +
+             `folder and open http://127.0.0.1:8000/${program}.html.`, null);
     return;
   }
 

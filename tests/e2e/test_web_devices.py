@@ -185,6 +185,7 @@ class WhatThePageSays(WebCase):
         browser.open("file://" + os.path.join(SITE, "discs.html"))
         text, _ = self.note()
         self.assertIn("Serve this folder over HTTP", text)
+        self.assertIn("python3 -m http.server --bind 127.0.0.1", text, "a server for this machine alone")
         # A site that lacks the .wasm.
         folder = tempfile.mkdtemp(prefix="site-")
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
