@@ -125,3 +125,17 @@ $(debian_source_entries /etc/apt "$codename")"
     install_packages "${missing[@]}"
   fi
 }
+
+# Runs a command with what it says going to the end of a log file, not the terminal; a
+# command that fails prints the end of the log and where it is, and gives its status.
+#   logged <log> command...
+logged() {
+  local log=$1 status=0
+  shift
+  "$@" >>"$log" 2>&1 || status=$?
+  if ((status)); then
+    tail -n 20 "$log" >&2
+    echo "$(basename "$0"): '$*' failed with $status; all it said is in $log" >&2
+  fi
+  return $status
+}
