@@ -34,7 +34,8 @@ class Installed(EndToEnd):
             [f"share/icons/hicolor/{s}x{s}/apps/{p}.png" for p in PROGRAMS for s in (16, 32)] +
             [f"share/man/man6/{p}.6.gz" for p in PROGRAMS] +
             [f"share/xscreensaver/config/{p}.xml" for p in PROGRAMS] +
-            [f"libexec/xscreensaver/{p}" for p in PROGRAMS])
+            [f"libexec/xscreensaver/{p}" for p in PROGRAMS] +
+            ["libexec/discs-clouds/add-to-xscreensaver"])
         self.assertEqual(found, expected)
 
         for program in PROGRAMS:

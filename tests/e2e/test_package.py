@@ -77,7 +77,9 @@ class Package(unittest.TestCase):
             [f"usr/share/icons/hicolor/{s}x{s}/apps/{p}.png" for p in PROGRAMS for s in (16, 32)] +
             [f"usr/share/man/man6/{p}.6.gz" for p in PROGRAMS] +
             [f"usr/share/xscreensaver/config/{p}.xml" for p in PROGRAMS] +
-            ["usr/share/doc/discs-clouds/copyright", "usr/share/doc/discs-clouds/changelog.gz"])
+            ["usr/libexec/discs-clouds/add-to-xscreensaver",
+             "usr/share/doc/discs-clouds/copyright", "usr/share/doc/discs-clouds/changelog.gz",
+             "usr/share/doc/discs-clouds/README.Debian"])
         self.assertEqual(files_of(self.deb), expected)
         self.assertEqual(os.path.basename(self.deb), f"discs-clouds_1.0.0_{self.field('Architecture')}.deb")
         self.assertEqual((self.field("Package"), self.field("Version")), ("discs-clouds", "1.0.0"))

@@ -14,7 +14,7 @@ import unittest
 
 import symmetry
 import xwd
-from harness import (ANSWERING, FIXED_TIME, SPY, STARTING, EndToEnd, Spy, other_window,
+from harness import (ANSWERING, BUILD, FIXED_TIME, SPY, STARTING, EndToEnd, Spy, other_window,
                      program_path, wait_until)
 
 
@@ -255,6 +255,24 @@ class AsNobody(EndToEnd):
                     "splash: False\nfade: False\nunfade: False\n"
                     "programs: " + " \\n\\\n  ".join(lines) + " \\n\n")
         os.chown(os.path.join(self.home, ".xscreensaver"), NOBODY.pw_uid, NOBODY.pw_gid)
+        self.start_daemon_as_it_is()
+
+    def programs_by_name(self):
+        """A folder of the programs under their own names, each running the copy with the spy:
+        what a line of xscreensaver's that names a program alone runs, with it on the PATH."""
+        folder = os.path.join(self.folder, "by-name")
+        if not os.path.exists(folder):
+            os.mkdir(folder)
+            for name in self.PROGRAMS:
+                script = os.path.join(folder, name)
+                with open(script, "w") as f:
+                    f.write(f'#!/bin/sh\nexec {self.spied(name)} "$@"\n')
+                os.chmod(script, 0o755)
+            os.chmod(folder, 0o755)
+        return folder
+
+    def start_daemon_as_it_is(self):
+        """xscreensaver with the user's preferences as they are."""
         self.log = open(os.path.join(self.folder, "xscreensaver.log"), "w")
         self.addCleanup(self.log.close)
         self.daemon = subprocess.Popen(self.as_nobody("xscreensaver", "-no-splash", "-verbose"),
@@ -317,12 +335,19 @@ class AsNobody(EndToEnd):
             return dict(v.decode().split("=", 1) for v in f.read().split(b"\0") if b"=" in v)
 
 
-class UnderXScreenSaver(AsNobody):
-    def setUp(self):
-        super().setUp()
-        # The programs as xscreensaver runs them, and discs told to draw the exact way.
-        self.start_daemon([f"GL: {self.spied(name)} --root" for name in self.PROGRAMS] +
-                          [f"GL: {self.spied('discs')} --root --exact"])
+class Activating(AsNobody):
+    """Display modes run and ended through xscreensaver's own command."""
+
+    def daemon_said(self):
+        with open(self.log.name) as f:
+            return f.read()
+
+    def waiting_on_the_daemon(self, predicate, timeout, what):
+        """wait_until, with the end of what the daemon said in a failure's message."""
+        try:
+            return wait_until(predicate, timeout, what)
+        except AssertionError as failure:
+            raise AssertionError(f"{failure}; xscreensaver said {self.daemon_said()[-3000:]!r}") from None
 
     def activate(self, number, name):
         """Runs the number-th display mode and waits for its frames; its process id."""
@@ -332,19 +357,28 @@ class UnderXScreenSaver(AsNobody):
             except FileNotFoundError:
                 pass
         self.assertEqual(self.command("-select", str(number)).returncode, 0)
-        pids = wait_until(lambda: self.running(name), STARTING, f"{name} under xscreensaver")
-        wait_until(lambda: self.spies[name].swaps() >= 5, STARTING, f"{name}'s frames")
+        pids = self.waiting_on_the_daemon(lambda: self.running(name), STARTING,
+                                          f"{name} under xscreensaver")
+        self.waiting_on_the_daemon(lambda: self.spies[name].swaps() >= 5, STARTING,
+                                   f"{name}'s frames")
         return pids[0]
 
     def deactivate(self, name):
         """Ends the display mode: our process goes, as a display mode ends, by itself and with
-        0 (the daemon's log names a display mode that ends otherwise)."""
+        0 (the daemon's log names a display mode that ends with another status or a signal)."""
         self.assertEqual(self.command("-deactivate").returncode, 0)
-        wait_until(lambda: not self.running(name), ANSWERING, f"{name} to end")
-        with open(self.log.name) as f:
-            ends = re.findall(rf"child pid \d+ \({name}\) (?:exited abnormally|unexpectedly "
-                              rf"terminated|stopped|died).*", f.read())
+        self.waiting_on_the_daemon(lambda: not self.running(name), ANSWERING, f"{name} to end")
+        ends = re.findall(r"child pid \d+ \(.*\) (?:exited abnormally with status [1-9]|"
+                          r"unexpectedly terminated|stopped|died).*", self.daemon_said())
         self.assertEqual(ends, [], f"how {name} ended")
+
+
+class UnderXScreenSaver(Activating):
+    def setUp(self):
+        super().setUp()
+        # The programs as xscreensaver runs them, and discs told to draw the exact way.
+        self.start_daemon([f"GL: {self.spied(name)} --root" for name in self.PROGRAMS] +
+                          [f"GL: {self.spied('discs')} --root --exact"])
 
     def test_each_program_runs_on_xscreensavers_window_and_goes_when_it_is_deactivated(self):
         width, height = self.server.screen_size()
@@ -419,6 +453,62 @@ class UnderXScreenSaver(AsNobody):
                    f"the X server back to {baseline} open files (has {connections()})")
         with open(self.log.name) as f:
             self.assertNotIn("X Error", f.read())
+
+
+# Preferences that start and end a display mode at once: no fading, no splash, no lock.
+QUICK = "timeout: 0:30:00\nlock: False\nsplash: False\nfade: False\nunfade: False\n"
+
+
+class AddedToXScreenSaver(Activating):
+    """Debian's xscreensaver lists only its own display modes, and a package has no way to add
+    one for every user: the command the programs install adds them to a user's list, which
+    xscreensaver then offers, ours first, before its own."""
+
+    def setUp(self):
+        super().setUp()
+        self.command_file = shutil.copy(os.path.join(BUILD, "add-to-xscreensaver"), self.folder)
+        os.chmod(self.command_file, 0o755)
+        self.env["PATH"] = self.programs_by_name() + ":" + self.env["PATH"]
+
+    def add(self):
+        run = subprocess.run(self.as_nobody("sh", self.command_file), env=self.env,
+                             cwd=self.home, capture_output=True, text=True, timeout=STARTING)
+        self.assertEqual((run.returncode, run.stderr), (0, ""))
+        with open(os.path.join(self.home, ".xscreensaver")) as f:
+            return f.read()
+
+    def test_a_fresh_home_gets_both_programs_and_a_second_run_changes_nothing(self):
+        first = self.add()
+        self.assertEqual(self.add(), first)
+        self.assertEqual(os.stat(os.path.join(self.home, ".xscreensaver")).st_uid, NOBODY.pw_uid)
+        with open(os.path.join(self.home, ".xscreensaver"), "a") as f:
+            f.write(QUICK)
+        self.start_daemon_as_it_is()
+        for number, name in enumerate(self.PROGRAMS, 1):
+            with self.subTest(program=name):
+                pid = self.activate(number, name)
+                self.assertEqual(self.command_line(pid)[1:], ["--root"])
+                self.deactivate(name)
+
+    def test_a_list_of_the_users_own_keeps_its_modes_and_its_choice(self):
+        prefs = os.path.join(self.home, ".xscreensaver")
+        with open(prefs, "w") as f:
+            f.write("mode: one\nselected: 1\n" + QUICK +
+                    "programs:\t\\\n  - GL: cubestorm -root \\n\\\n"
+                    "  GL: clouds --root --layout 3 \\n\\\n\n")
+        os.chown(prefs, NOBODY.pw_uid, NOBODY.pw_gid)
+        added = self.add()
+        self.assertIn("selected: 1\n", added, "the user's choice")
+        self.assertIn("  - GL: cubestorm -root \\n\\\n", added, "still switched off")
+        self.assertEqual(added.count("clouds --root"), 1, "clouds was there already")
+        self.assertEqual(added.count("discs --root"), 1)
+        self.start_daemon_as_it_is()
+        # The user's clouds, with its options; discs after the user's own modes.
+        pid = self.activate(2, "clouds")
+        self.assertEqual(self.command_line(pid)[1:], ["--root", "--layout", "3"])
+        self.deactivate("clouds")
+        self.assertEqual(self.command_line(self.activate(3, "discs"))[1:], ["--root"])
+        self.deactivate("discs")
 
 
 if __name__ == "__main__":
