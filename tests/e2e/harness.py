@@ -55,6 +55,18 @@ def wait_until(predicate, timeout, what):
         time.sleep(0.05)
 
 
+def stacks(pid):
+    """Where every thread of a process stands, as gdb tells it, for the message of a failure
+    in which the process hangs; empty without gdb."""
+    if not shutil.which("gdb"):
+        return ""
+    try:
+        return subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt"],
+                              capture_output=True, text=True, timeout=120).stdout
+    except subprocess.TimeoutExpired:
+        return "(gdb gave no answer in two minutes)"
+
+
 def wait_until_or_none(predicate, timeout):
     """What predicate gives once it is true, or None after timeout seconds."""
     try:
@@ -307,7 +319,8 @@ class Program(Spy):
         try:
             self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program did not end within {timeout} s; {self.said()}") from None
+            raise AssertionError(f"the program did not end within {timeout} s; {self.said()}; "
+                                 f"its threads: {stacks(self.process.pid)}") from None
         self.output = self.process.written()
         return self.process.returncode
 

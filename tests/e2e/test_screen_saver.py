@@ -15,7 +15,7 @@ import unittest
 import symmetry
 import xwd
 from harness import (ANSWERING, BUILD, FIXED_TIME, SPY, STARTING, EndToEnd, Spy, other_window,
-                     program_path, wait_until)
+                     program_path, stacks, wait_until)
 
 
 class OtherWindow(EndToEnd):
@@ -367,7 +367,11 @@ class Activating(AsNobody):
         """Ends the display mode: our process goes, as a display mode ends, by itself and with
         0 (the daemon's log names a display mode that ends with another status or a signal)."""
         self.assertEqual(self.command("-deactivate").returncode, 0)
-        self.waiting_on_the_daemon(lambda: not self.running(name), ANSWERING, f"{name} to end")
+        try:
+            self.waiting_on_the_daemon(lambda: not self.running(name), ANSWERING, f"{name} to end")
+        except AssertionError as failure:
+            threads = "".join(stacks(pid) for pid in self.running(name))
+            raise AssertionError(f"{failure}; its threads: {threads}") from None
         ends = re.findall(r"child pid \d+ \(.*\) (?:exited abnormally with status [1-9]|"
                           r"unexpectedly terminated|stopped|died).*", self.daemon_said())
         self.assertEqual(ends, [], f"how {name} ended")
