@@ -56,15 +56,27 @@ def wait_until(predicate, timeout, what):
 
 
 def stacks(pid):
-    """Where every thread of a process stands, as gdb tells it, for the message of a failure
-    in which the process hangs; empty without gdb."""
-    if not shutil.which("gdb"):
-        return ""
+    """Where every thread of a process stands, for the message of a failure in which the
+    process hangs: each thread's state and the kernel call it waits in, what traces it (a
+    sanitizer's leak check does), and the threads' stacks as gdb tells them."""
+    said = []
     try:
-        return subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt"],
-                              capture_output=True, text=True, timeout=120).stdout
-    except subprocess.TimeoutExpired:
-        return "(gdb gave no answer in two minutes)"
+        with open(f"/proc/{pid}/status") as f:
+            said += [line for line in f.read().splitlines() if line.startswith("TracerPid")]
+        for task in sorted(os.listdir(f"/proc/{pid}/task")):
+            with open(f"/proc/{pid}/task/{task}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+            with open(f"/proc/{pid}/task/{task}/wchan") as f:
+                said.append(f"thread {task}: {state} in {f.read() or '-'}")
+    except OSError:
+        pass
+    if shutil.which("gdb"):
+        try:
+            said.append(subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt"],
+                                       capture_output=True, text=True, timeout=120).stdout)
+        except subprocess.TimeoutExpired:
+            said.append("(gdb gave no answer in two minutes)")
+    return "\n".join(said)
 
 
 def wait_until_or_none(predicate, timeout):
