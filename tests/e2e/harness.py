@@ -327,6 +327,14 @@ class Program(Spy):
         self.server.focus(window)
         self.server.run(["xdotool", "key", "--delay", "30", *names])
 
+    def press(self, key, window=None):
+        """Presses a key and waits until the program has taken it: the number of frames it had
+        swapped before it took it."""
+        before = len(self.key_presses())
+        self.keys(key, window=window)
+        return self.wait_until(lambda: self.key_presses()[before:], ANSWERING,
+                               f"the program to take the key {key}")[-1][1]
+
     def wait_exit(self, timeout=ANSWERING):
         try:
             self.process.wait(timeout=timeout)

@@ -27,13 +27,6 @@ class Layouts(EndToEnd):
     the program took it: a glide the scene redirected is not the key's doing, and the key is
     pressed again."""
 
-    def press(self, discs, window, key):
-        """Presses key; the number of the last frame swapped before the program took it."""
-        before = len(discs.key_presses())
-        discs.keys(key, window=window)
-        return wait_until(lambda: discs.key_presses()[before:], 10,
-                          f"the program to take the key {key}")[-1][1]
-
     def angles_from(self, discs, frame, span_ms):
         """The wedge angles of frame `frame` and of those after it, up to the first frame whose
         stage clock reads span_ms or more past that frame's reading."""
@@ -49,7 +42,7 @@ class Layouts(EndToEnd):
     def choose(self, discs, window, key, expected):
         """Presses key and sees the glide it starts reach layout `expected`."""
         for _ in range(5):
-            frame = self.press(discs, window, key)
+            frame = discs.press(key, window)
             # A glide lasts two seconds of the stage clock from the frame before the key: the
             # first frame at or past them shows the layout itself.
             if glides_to(self.angles_from(discs, frame, GLIDE_MS), ANGLES[expected]):
@@ -60,7 +53,7 @@ class Layouts(EndToEnd):
         """A key that starts no glide: the frame after it shows the angle of the frame before.
         That says something only when no glide was running as the key came."""
         for _ in range(5):
-            frame = self.press(discs, window, key)
+            frame = discs.press(key, window)
             def three():
                 frames = {n: angle for n, _, angle in discs.frames()}
                 return [frames.get(n) for n in (frame - 1, frame, frame + 1)] if frame + 1 in frames else None

@@ -8,7 +8,7 @@ import tempfile
 import unittest
 
 import pngfile
-from harness import ANSWERING, SPY, STARTING, EndToEnd, program_path, wait_until
+from harness import ANSWERING, SPY, EndToEnd, program_path
 
 
 class Snapshots(EndToEnd):
@@ -26,9 +26,7 @@ class Snapshots(EndToEnd):
             return path
 
         def switch_glow():
-            taken = len(discs.key_presses())
-            discs.keys("s", window=window)
-            discs.wait_until(lambda: len(discs.key_presses()) > taken, STARTING, "the program to take S")
+            discs.press("s", window)
             discs.wait_for_frames(2)
 
         self.assertEqual(discs.status()["texture_copies"], 0, "no glow before S")
@@ -119,9 +117,7 @@ class SnapshotsThatCannotBeWritten(EndToEnd):
         discs.wait_for_frames(3)
 
         def press_p():
-            taken = len(discs.key_presses())
-            discs.keys("p", window=window)
-            wait_until(lambda: len(discs.key_presses()) > taken, STARTING, "the program to take P")
+            discs.press("p", window)
             discs.wait_for_frames(2)  # the snapshot is made before the next frame
 
         press_p()  # the folder is not nobody's to write

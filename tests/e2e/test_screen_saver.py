@@ -234,11 +234,8 @@ class AsNobody(EndToEnd):
         for name in self.PROGRAMS:
             self.paths[name] = shutil.copy(program_path(name), self.folder)
         self.spy = shutil.copy(SPY, self.folder)
-        env = self.server.env(HOME=self.home)
-        if "LSAN_OPTIONS" in env:  # the suppressions, where nobody can read them
-            supp = re.search(r"suppressions=([^:]+)", env["LSAN_OPTIONS"]).group(1)
-            env["LSAN_OPTIONS"] = env["LSAN_OPTIONS"].replace(supp, shutil.copy(supp, self.folder))
-        self.env = env
+        # The sanitizer's list of known leaks is where nobody can read it (scripts/test).
+        self.env = self.server.env(HOME=self.home)
 
     def spied(self, name):
         """The words that run the copied program with the spy, its frame clock standing still:
