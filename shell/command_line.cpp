@@ -80,6 +80,12 @@ std::string takeExact(CommandLine &line, const std::string &)
     return takeDrawing(line, false);
 }
 
+std::string takeRate(CommandLine &line, const std::string &)
+{
+    line.showRate = true;
+    return "";
+}
+
 std::string takeWindowId(CommandLine &line, const std::string &value)
 {
     if (!parseWindowId(value.c_str(), line.windowId))
@@ -108,11 +114,19 @@ const Option kOptions[] = {
     {"exact", nullptr, Offered::always, run, Place::ask, takeExact,
      "draw the scene again for every wedge (the default\n"
      "in the program's own window)"},
+    {"fps", nullptr, Offered::always, run, Place::ask, takeRate,
+     "show the frames per second in the lower left corner"},
     {"root", nullptr, Offered::onX, run, Place::root, takeNothing,
      "draw into the window in $XSCREENSAVER_WINDOW, or the root\n"
      "window without it, as an xscreensaver display mode"},
     {"window-id", "ID", Offered::onX, run, Place::windowId, takeWindowId,
      "draw into the X window ID (decimal or 0x-hex)"},
+    {"install", nullptr, Offered::onX, run, Place::ask, takeNothing,
+     "taken as xscreensaver's display modes take it; changes\n"
+     "nothing: the programs use no colour map of their own"},
+    {"visual", "VISUAL", Offered::onX, run, Place::ask, takeNothing,
+     "taken as xscreensaver's display modes take it; changes\n"
+     "nothing: the visual is the one the OpenGL context needs"},
     {"help", nullptr, Offered::always, CommandLine::Action::help, Place::ask, takeNothing,
      "show this help and exit"},
     {"version", nullptr, Offered::always, CommandLine::Action::version, Place::ask, takeNothing,
@@ -140,15 +154,20 @@ const Option *findOption(const Program &program, const std::string &name)
     return nullptr;
 }
 
-// The option an argument names, without its dashes and without an "=value" part; xscreensaver
-// gives its hacks -root and -window-id with one dash, every other option takes two.
+// The options xscreensaver gives its display modes, with one dash; every option takes two.
+const char *const kSingleDashOptions[] = {"-root", "-window-id", "-fps", "-install", "-visual"};
+
+// The option an argument names, without its dashes and without an "=value" part.
 std::string optionName(const char *argument, std::string &attachedValue, bool &hasAttached)
 {
     hasAttached = false;
     std::string text = argument;
+    const auto singleDash = [&text](const char *option) {
+        return text.compare(0, text.find('='), option) == 0;
+    };
     if (text.compare(0, 2, "--") == 0)
         text.erase(0, 2);
-    else if (text == "-root" || text == "-window-id")
+    else if (std::any_of(std::begin(kSingleDashOptions), std::end(kSingleDashOptions), singleDash))
         text.erase(0, 1);
     else
         return "";

@@ -1,5 +1,6 @@
-// The command line, in the GNU manner: long options (xscreensaver's single-dash -root and
-// -window-id too). Without arguments the program asks its start-up question as always.
+// The command line, in the GNU manner: long options, and the single-dash ones xscreensaver
+// gives its display modes (-root, -window-id, -fps, -install, -visual). Without arguments the
+// program asks its start-up question as always.
 #pragma once
 
 #include "stage/program.h"
@@ -23,6 +24,7 @@ struct CommandLine {
     StartState start;
     bool drawingNamed = false;     // --light or --exact was given
     unsigned long windowId = 0;    // --window-id
+    bool showRate = false;         // --fps: the frames per second drawn over every frame
     std::string error;             // one line naming what is wrong, for Action::error
 };
 

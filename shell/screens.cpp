@@ -5,6 +5,7 @@
 // make their windows and in what input ends them.
 #include "shell.h"
 
+#include "platform/performance_counter.h"
 #include "stage/kaleidoscope.h"
 
 #include <new>
@@ -63,5 +64,16 @@ void runScreens(GLWindow *screens, int count, HWND messagesOf, bool (*stillWante
 void renderAndSwap(GLWindow &window)
 {
     window.stage->renderFrame(kMirrorRequested);
+    if (window.showsRate) {
+        LARGE_INTEGER frequency, now;
+        if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0) {
+            QueryPerformanceCounter(&now);
+        } else {
+            frequency.QuadPart = 1000;
+            now.QuadPart = static_cast<LONGLONG>(GetTickCount64());
+        }
+        window.rate.counted(now.QuadPart, frequency.QuadPart);
+        drawRateText(window.rate.text(), window.stage->width, window.stage->height);
+    }
     SwapBuffers(window.hDC);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "stage/frame_rate.h"
 #include "stage/program.h"
 #include "stage/start_state.h"
 
@@ -43,6 +44,8 @@ struct GLWindow {
     int isVisible;        // shown and not minimised: frames are drawn only then
     HWND parent;          // another program's window that this one fills (a screen saver's
                           // window or the root window), or null for a window of our own
+    bool showsRate;       // --fps: each frame ends with the frames per second in a corner
+    FrameRate rate;       // counted over the window's whole life, rebuilds included
 };
 
 // Process-wide state of the loops.
@@ -72,7 +75,7 @@ void closeScreen(GLWindow &window);
 // a message. stillWanted, unless null, is asked before each round of frames, with the first
 // screen: false ends the loop (a window drawn into that has gone).
 void runScreens(GLWindow *screens, int count, HWND messagesOf, bool (*stillWanted)(GLWindow &));
-void renderAndSwap(GLWindow &window);  // one frame, then the buffer swap
+void renderAndSwap(GLWindow &window);  // one frame (and the rate, if shown), then the swap
 
 // The OpenGL window (gl_window.cpp).
 bool registerWindowClass(const AppInfo &appInfo);

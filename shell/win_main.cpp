@@ -86,6 +86,7 @@ int runShell(const Program &program, HINSTANCE instance)
     activeWindow = &window;
     window.appInfo = &appInfo;
     window.title = kWindowTitle;
+    window.showsRate = commandLine.showRate;
 
     switch (commandLine.place) {
     case CommandLine::Place::ask: {

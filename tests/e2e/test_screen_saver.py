@@ -12,6 +12,7 @@ import tempfile
 import time
 import unittest
 
+import rate_text
 import symmetry
 import xwd
 from harness import (ANSWERING, BUILD, FIXED_TIME, SPY, STARTING, EndToEnd, Spy, other_window,
@@ -237,13 +238,14 @@ class AsNobody(EndToEnd):
         # The sanitizer's list of known leaks is where nobody can read it (scripts/test).
         self.env = self.server.env(HOME=self.home)
 
-    def spied(self, name):
-        """The words that run the copied program with the spy, its frame clock standing still:
-        every frame is the same picture, so a grab of the screen is of a whole frame even
-        where the program draws into the visible buffer, and what it measures holds of that
-        one picture."""
+    def spied(self, name, still=True):
+        """The words that run the copied program with the spy, its frame clock standing still
+        unless told: every frame is the same picture, so a grab of the screen is of a whole
+        frame even where the program draws into the visible buffer, and what it measures holds
+        of that one picture."""
         return (f"env LD_PRELOAD={self.spy} KALEIDOSCOPE_SPY={self.spies[name].spy_folder} "
-                f"KALEIDOSCOPE_TIME={FIXED_TIME} KALEIDOSCOPE_STILL=1 {self.paths[name]}")
+                f"KALEIDOSCOPE_TIME={FIXED_TIME} {'KALEIDOSCOPE_STILL=1 ' if still else ''}"
+                f"{self.paths[name]}")
 
     def start_daemon(self, lines, selected=0):
         """xscreensaver with these display modes, the one numbered selected chosen."""
@@ -377,9 +379,11 @@ class Activating(AsNobody):
 class UnderXScreenSaver(Activating):
     def setUp(self):
         super().setUp()
-        # The programs as xscreensaver runs them, and discs told to draw the exact way.
+        # The programs as xscreensaver runs them, discs told to draw the exact way, and discs
+        # with the options xscreensaver's settings may add (its clock running, for a rate).
         self.start_daemon([f"GL: {self.spied(name)} --root" for name in self.PROGRAMS] +
-                          [f"GL: {self.spied('discs')} --root --exact"])
+                          [f"GL: {self.spied('discs')} --root --exact",
+                           f"GL: {self.spied('discs', still=False)} -root -fps -install -visual default"])
 
     def test_each_program_runs_on_xscreensavers_window_and_goes_when_it_is_deactivated(self):
         width, height = self.server.screen_size()
@@ -434,6 +438,26 @@ class UnderXScreenSaver(Activating):
         status = self.spies["discs"].status()
         self.assertEqual(status["composed_copies"], 0)
         self.assertGreater(status["plane_calls"], 1, "each wedge clipped")
+        self.deactivate("discs")
+
+    def test_fps_shows_the_frame_rate_in_the_lower_left_corner_and_only_with_fps(self):
+        self.activate(len(self.PROGRAMS) + 2, "discs")
+        shown = []
+
+        def rate():
+            screen = xwd.grab(self.server.display)
+            shown[:] = [rate_text.read(screen), screen]
+            return shown[0] is not None and re.fullmatch(r"FPS: \d+\.\d", shown[0])
+
+        self.waiting_on_the_daemon(rate, STARTING, "a frame rate in the corner")
+        if os.environ.get("KALEIDOSCOPE_TEST_PICTURES"):
+            shown[1].save_png(os.path.join(os.environ["KALEIDOSCOPE_TEST_PICTURES"],
+                                           "xscreensaver-fps.png"))
+        self.assertGreater(float(shown[0].split()[1]), 0)
+        self.deactivate("discs")
+
+        self.activate(1, "discs")
+        self.assertIsNone(rate_text.read(xwd.grab(self.server.display)), "no text without -fps")
         self.deactivate("discs")
 
     def test_ten_activations_in_a_row_leave_no_process_and_no_connection_behind(self):

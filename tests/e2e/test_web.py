@@ -6,6 +6,7 @@ import base64
 import functools
 import http.server
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -16,6 +17,8 @@ import unittest
 import zlib
 
 import pngfile
+import rate_text
+import xwd
 from harness import SANITIZED, wait_until
 from symmetry import colours, mirror_mismatch, rotation_mismatch
 
@@ -409,6 +412,16 @@ class InAPage(WebCase):
 
     def test_clouds_shows_its_kaleidoscope_takes_its_keys_and_saves_snapshots(self):
         self.check_program("clouds")
+        self.assertEqual(self.browser.errors(), [])
+
+    def test_fps_in_the_address_shows_the_frame_rate_in_the_corner(self):
+        self.browser.open(self.site.url + "clouds.html?--window&--fps")
+        picture = self.picture_until(
+            lambda p: re.fullmatch(r"FPS: \d+\.\d", rate_text.read(xwd.Image(*p)) or ""),
+            "a frame rate in the lower left corner")
+        if os.environ.get("KALEIDOSCOPE_TEST_PICTURES"):
+            xwd.Image(*picture).save_png(os.path.join(os.environ["KALEIDOSCOPE_TEST_PICTURES"],
+                                                      "web-fps.png"))
         self.assertEqual(self.browser.errors(), [])
 
 

@@ -82,7 +82,7 @@ TEST(CommandLine, HelpAndVersionCountFromWhereTheyStand)
     EXPECT_EQ(parse({"--help", "--version"}).action, Action::help);
     // What comes before them is read first: a bad line stays bad.
     EXPECT_EQ(parse({"--layout", "9", "--help"}).action, Action::error);
-    // A single dash is xscreensaver's for -root and -window-id only.
+    // A single dash is only for the options xscreensaver gives its display modes.
     EXPECT_EQ(parse({"-help"}).action, Action::error);
 }
 
@@ -121,7 +121,12 @@ TEST(CommandLine, LinesThatCannotRunNameWhatIsWrongInOneLine)
         {{"--window", "--root", "--window-id", "5"}, "options '--window' and '--root' exclude each other"},
         {{"--window-id", "5", "--window-id", "6"}, "option '--window-id' is given twice"},
         {{"-window-id", "5", "--root", "--window-id=5"}, "option '--window-id' is given twice"},
+        {{"-visual"}, "option '--visual' needs a value"},
+        {{"-install=1"}, "option '--install' takes no value"},
 #endif
+        {{"-fps=1"}, "option '--fps' takes no value"},
+        {{"-f"}, "unknown option '-f'"},
+        {{"-fpsx"}, "unknown option '-fpsx'"},
     };
     for (const Fails &c : cases) {
         SCOPED_TRACE(*c.arguments.begin() ? *c.arguments.begin() : "");
@@ -129,6 +134,54 @@ TEST(CommandLine, LinesThatCannotRunNameWhatIsWrongInOneLine)
         EXPECT_EQ(commandLine.action, Action::error);
         EXPECT_EQ(commandLine.error, c.error);
         EXPECT_EQ(commandLine.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(CommandLine, XScreenSaversOwnOptionsAreTakenTheFrameRateShownTheRestChangingNothing)
+{
+    const struct {
+        std::initializer_list<const char *> arguments;
+        bool showRate;
+    } cases[] = {
+        {{}, false},
+        {{"--fps"}, true},
+        {{"-fps", "--window"}, true},
+#ifndef _WIN32
+        // A line as xscreensaver writes it when "Show frame rate" is ticked.
+        {{"-root", "-fps", "-install", "-visual", "default"}, true},
+        {{"--root", "--install", "--visual=best"}, false},
+        {{"-visual", "0x21", "-window-id", "77"}, false},
+#endif
+    };
+    for (const auto &c : cases) {
+        const CommandLine commandLine = parse(c.arguments);
+        EXPECT_EQ(commandLine.action, Action::run) << commandLine.error;
+        EXPECT_EQ(commandLine.showRate, c.showRate) << commandLine.error;
+        // -install and -visual change nothing else: the line reads as it would without them.
+        EXPECT_EQ(commandLine.start.layout, kAnyLayout);
+        EXPECT_TRUE(commandLine.start.mirror);
+    }
+#ifndef _WIN32
+    const CommandLine rooted = parse({"-install", "-root", "-visual", "default"});
+    EXPECT_EQ(rooted.place, Place::root);
+    EXPECT_TRUE(rooted.start.light);
+#else
+    // No X here: nothing to take them for.
+    EXPECT_EQ(parse({"-install"}).error, "unknown option '-install'");
+#endif
+
+    for (const Program *program : {&discsProgram, &cloudsProgram}) {
+        const std::string text = usage(*program);
+        EXPECT_NE(text.find("  --fps             show the frames per second in the lower left corner\n"),
+                  std::string::npos);
+#ifndef _WIN32
+        EXPECT_NE(text.find("  --install         taken as xscreensaver's display modes take it; changes\n"
+                            "                    nothing"),
+                  std::string::npos);
+        EXPECT_NE(text.find("  --visual VISUAL   taken as xscreensaver's display modes take it; changes\n"
+                            "                    nothing"),
+                  std::string::npos);
+#endif
     }
 }
 
