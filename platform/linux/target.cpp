@@ -4,15 +4,37 @@
 
 #include "platform/other_windows.h"
 
+#include <csignal>
+
 namespace {
 
 // How long WaitMessage sleeps between looks for events while we draw on another program's
 // window: short beside a person's notice, long beside the processor's.
 constexpr Uint32 kOtherWindowPollMilliseconds = 20;
 
+// SIGHUP (the terminal or the session the program was started from went away) ends the
+// program as SIGTERM does: as a quit taken between frames, after the snapshot in hand is
+// written whole and in place, so that no half-written file stays behind. Before the display
+// is open, and wherever SIGTERM is not handled, it ends it as SIGTERM would.
+extern "C" void hangUp(int)
+{
+    raise(SIGTERM);
+}
+
 } // namespace
 
-void targetStarts() {}
+void targetStarts()
+{
+    // A program started to ignore SIGHUP (nohup) goes on ignoring it.
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction asTermination {};
+    asTermination.sa_handler = hangUp;
+    sigemptyset(&asTermination.sa_mask);
+    asTermination.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &asTermination, nullptr);
+}
 
 void targetEnds(int) {}
 

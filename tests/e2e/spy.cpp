@@ -32,6 +32,9 @@
 // "adopt" SDL_CreateWindowFrom, "context" SDL_GL_CreateContext, "current" SDL_GL_MakeCurrent
 // with a context, "frame" the first SDL_GL_SwapWindow, "drawing" the first glClear after it
 // (a frame begun while the window was there).
+// With $KALEIDOSCOPE_SPY_SIGNAL=<signal number>, the spy raises that signal once, in the middle
+// of writing a snapshot: at the first write into a file whose name starts with ".snap_" (the
+// hidden file a snapshot is written into before it takes its name).
 #include "support/keep_gl_driver.h"
 
 #include <SDL.h>
@@ -45,6 +48,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -195,6 +199,26 @@ int nanosleep(const struct timespec *duration, struct timespec *remaining)
         sleepEndMs = monotonicMs();
     }
     return result;
+}
+
+size_t fwrite(const void *data, size_t size, size_t count, FILE *stream)
+{
+    static bool raised = false;
+    const char *wanted = std::getenv("KALEIDOSCOPE_SPY_SIGNAL");
+    if (wanted && !raised) {
+        char link[64], target[4096];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fileno(stream));
+        const ssize_t length = readlink(link, target, sizeof target - 1);
+        if (length > 0) {
+            target[length] = '\0';
+            const char *slash = std::strrchr(target, '/');
+            if (std::strncmp(slash ? slash + 1 : target, ".snap_", 6) == 0) {
+                raised = true;
+                raise(std::atoi(wanted));
+            }
+        }
+    }
+    return real<size_t (*)(const void *, size_t, size_t, FILE *)>("fwrite")(data, size, count, stream);
 }
 
 time_t time(time_t *out)

@@ -247,9 +247,9 @@ class SignalsWhileABoxIsUp(EndToEnd):
         wait_until(lambda: len(processes_in_group(run.process.pid)) == 2, STARTING, "the box's own process")
         return run
 
-    def test_sigterm_and_sigint_end_the_program_and_its_box(self):
+    def test_sigterm_sigint_and_sighup_end_the_program_and_its_box(self):
         for what, name, args, answer, caption in self.BOXES:
-            for sent in (signal.SIGTERM, signal.SIGINT):
+            for sent in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
                 with self.subTest(box=what, signal=sent.name):
                     run = self.box_up(name, args, caption, answer)
                     run.process.send_signal(sent)
@@ -261,7 +261,7 @@ class SignalsWhileABoxIsUp(EndToEnd):
                                "no box on the screen")
 
     def test_a_killed_program_takes_its_box_along(self):
-        for sent in (signal.SIGKILL, signal.SIGHUP):
+        for sent in (signal.SIGKILL, signal.SIGUSR1):  # one that cannot be handled, one we leave
             with self.subTest(signal=sent.name):
                 run = self.box_up("discs", [], "Start FullScreen?")
                 run.process.send_signal(sent)

@@ -3,6 +3,7 @@
 import os
 import pwd
 import shutil
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -53,6 +54,43 @@ class Snapshots(EndToEnd):
             for path in (plain, glowing):
                 subprocess.run(["cp", path, os.environ["KALEIDOSCOPE_TEST_PICTURES"]])
 
+        discs.keys("Escape", window=window)
+        self.assertExits(discs, 0)
+
+
+class SnapshotsEndedBySignals(EndToEnd):
+    """A termination signal in the middle of writing a snapshot (the spy raises it at the
+    snapshot's first write): the program ends as the user ends it, with 0, after the snapshot
+    is whole and in place, and no hidden file of a snapshot half written stays behind."""
+
+    def test_hup_term_and_int_end_the_program_after_the_snapshot_and_leave_no_hidden_file(self):
+        for number in (signal.SIGHUP, signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=number.name):
+                folder = tempfile.mkdtemp(prefix="snapshots-")
+                self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+                discs = self.launch("discs", "--window", cwd=folder,
+                                    env={"KALEIDOSCOPE_SPY_SIGNAL": str(int(number))})
+                window = discs.main_window()
+                discs.wait_for_frames(3)
+                discs.keys("p", window=window)
+                self.assertExits(discs, 0)
+                self.assertEqual(os.listdir(folder), ["snap_632_x_576_1.png"], "no hidden file")
+                check = subprocess.run(["pngcheck", os.path.join(folder, "snap_632_x_576_1.png")],
+                                       capture_output=True, text=True)
+                self.assertEqual(check.returncode, 0, check.stdout)
+
+    def test_a_program_started_to_ignore_hup_goes_on(self):
+        # nohup's way, and the spy preloaded into discs only (it leaves no LD_PRELOAD to a child).
+        discs = self.launch("discs", "--window", spy=False,
+                            env={"KALEIDOSCOPE_SPY_SIGNAL": str(int(signal.SIGHUP))},
+                            wrapper=("sh", "-c", f'trap "" HUP; exec env LD_PRELOAD={SPY} "$@"', "sh"))
+        window = discs.main_window()
+        discs.wait_for_frames(3)
+        discs.keys("p", window=window)
+        path = os.path.join(discs.cwd, "snap_632_x_576_1.png")
+        discs.wait_until(lambda: os.path.exists(path) and pngfile.is_whole(path), ANSWERING, path)
+        discs.wait_for_frames(3)
+        self.assertIsNone(discs.process.poll(), "still running after the ignored SIGHUP")
         discs.keys("Escape", window=window)
         self.assertExits(discs, 0)
 

@@ -1,7 +1,9 @@
 """discs as a user starts and ends it: the start-up question, windowed and full screen."""
 
 import os
+import shutil
 import subprocess
+import tempfile
 import unittest
 
 from harness import STARTING, EndToEnd, program_path, wait_until
@@ -117,6 +119,40 @@ class WithoutADisplay(unittest.TestCase):
         self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
         self.assertIn("no display", result.stderr)
         self.assertEqual(result.stdout, "")
+
+    def test_a_display_that_cannot_be_opened_is_one_line_with_the_reason(self):
+        """One line, ours, naming what could not be opened and why (after ': ', SDL's own
+        words where SDL failed), and nothing from a library that SDL tried on its way: no
+        display of that number, a video driver that draws nowhere or does not exist, and a
+        Wayland display with no XDG_RUNTIME_DIR to find it in."""
+        runtime = tempfile.mkdtemp(prefix="runtime-")
+        self.addCleanup(shutil.rmtree, runtime, ignore_errors=True)
+        cases = [
+            ({"DISPLAY": ":9999"}, "discs: the display :9999 cannot be opened: "),
+            ({"DISPLAY": ":9999", "SDL_VIDEODRIVER": "dummy"},
+             "discs: SDL's video driver dummy (SDL_VIDEODRIVER) shows nothing on a display.\n"),
+            ({"DISPLAY": ":9999", "SDL_VIDEODRIVER": "offscreen"},
+             "discs: SDL's video driver offscreen (SDL_VIDEODRIVER) shows nothing on a display.\n"),
+            ({"DISPLAY": ":9999", "SDL_VIDEODRIVER": "nonsense"},
+             "discs: SDL's video driver nonsense (SDL_VIDEODRIVER) cannot open a display: "),
+            ({"WAYLAND_DISPLAY": "nowhere"},
+             "discs: the Wayland display nowhere cannot be opened: XDG_RUNTIME_DIR is not set.\n"),
+            ({"DISPLAY": ":9999", "SDL_VIDEODRIVER": "wayland"},
+             "discs: the Wayland display wayland-0 cannot be opened: XDG_RUNTIME_DIR is not set.\n"),
+            ({"WAYLAND_DISPLAY": "nowhere", "XDG_RUNTIME_DIR": runtime},
+             "discs: the display nowhere cannot be opened: "),
+        ]
+        for extra, said in cases:
+            with self.subTest(env=extra):
+                env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), **extra}
+                result = subprocess.run([program_path("discs"), "--window"], env=env,
+                                        capture_output=True, text=True, timeout=STARTING)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+                self.assertTrue(result.stderr.startswith(said), result.stderr)
+                if not said.endswith("\n"):
+                    self.assertGreater(len(result.stderr.strip()), len(said), "SDL's reason after it")
 
 
 if __name__ == "__main__":
