@@ -1,17 +1,23 @@
 """The Debian package as debian/ builds it: the source package and its binaries made with
 dpkg-buildpackage from the files git tracks, twice, in two folders, its files and fields, what
 lintian says of the whole upload, the same bytes from both builds, its xscreensaver settings,
-manual pages and AppStream metadata, and an install and removal with apt. (scripts/package
-builds the same in a clean chroot, which needs Debian's mirror; this needs only the machine.)"""
+manual pages and AppStream metadata, and an install and removal with apt; then an install in a
+clean Debian 12 (mmdebstrap, from the archive the machine's apt uses) with no recommended
+package, where the program draws. (scripts/package builds the same in a clean chroot.)"""
 
 import fcntl
 import glob
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
+
+import symmetry
+import xwd
+from harness import STARTING, Process, XServer, wait_until
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PROGRAMS = ("discs", "clouds")
@@ -45,6 +51,44 @@ def build(folder, environment=None, umask=0o022):
     if run.returncode != 0:
         raise AssertionError(f"dpkg-buildpackage failed:\n{run.stdout[-3000:]}{run.stderr[-3000:]}")
     return glob.glob(os.path.join(folder, "discs-clouds_*.changes"))[0]
+
+
+def archive_entries(codename):
+    """The machine's apt entries of Debian's binary packages for codename, as deb822 stanzas:
+    the archive (a mirror, a proxy) this machine already takes its packages from."""
+    stanzas = []
+    for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
+        with open(path) as f:
+            for block in f.read().split("\n\n"):
+                fields = {}
+                for line in block.splitlines():
+                    if line and not line.startswith("#") and ":" in line and not line[0].isspace():
+                        name, value = line.split(":", 1)
+                        fields[name.strip().lower()] = value.strip()
+                suites = [s for s in fields.get("suites", "").split() if s.startswith(codename)]
+                if "deb" in fields.get("types", "").split() and suites and fields.get("enabled") != "no":
+                    stanza = (f"Types: deb\nURIs: {fields['uris']}\nSuites: {' '.join(suites)}\n"
+                              f"Components: {fields.get('components', 'main')}\n")
+                    if "signed-by" in fields:
+                        stanza += f"Signed-By: {fields['signed-by']}\n"
+                    stanzas.append(stanza)
+    for path in ["/etc/apt/sources.list", *sorted(glob.glob("/etc/apt/sources.list.d/*.list"))]:
+        if not os.path.exists(path):
+            continue
+        with open(path) as f:
+            for line in f:
+                words = line.split("#", 1)[0].split()
+                options = []
+                if words[1:2] and words[1].startswith("["):
+                    while words[1:] and not words[1].endswith("]"):
+                        options.append(words.pop(1))
+                    options.append(words.pop(1))
+                if len(words) >= 4 and words[0] == "deb" and words[2].startswith(codename):
+                    keyring = [o.split("=", 1)[1].rstrip("]") for o in options if "signed-by=" in o]
+                    stanzas.append(f"Types: deb\nURIs: {words[1]}\nSuites: {words[2]}\n"
+                                   f"Components: {' '.join(words[3:])}\n" +
+                                   (f"Signed-By: {keyring[0]}\n" if keyring else ""))
+    return "\n".join(stanzas)
 
 
 class Package(unittest.TestCase):
@@ -93,7 +137,9 @@ class Package(unittest.TestCase):
     def test_dependencies_come_from_the_programs_and_xscreensaver_is_only_suggested(self):
         depends = self.field("Depends")
         for library in ("libc6", "libsdl2-2.0-0", "libjpeg62-turbo", "libpng16-16", "libx11-6",
-                        "libstdc++6", "libglu1-mesa"):
+                        "libstdc++6", "libglu1-mesa",
+                        # what SDL opens itself to draw, which no symbol names
+                        "libgl1", "libglx-mesa0 | libglx-vendor"):
             self.assertIn(library, depends)
         self.assertIn("(>=", depends, "versions from the symbols the programs use")
         self.assertNotIn("xscreensaver", depends + self.field("Recommends"))
@@ -210,6 +256,89 @@ class Package(unittest.TestCase):
                      "/usr/share/man/man6/discs.6.gz", "/usr/share/metainfo/org.example.discs.metainfo.xml",
                      "/usr/share/doc/discs-clouds"):
             self.assertFalse(os.path.lexists(path), path)
+
+
+    def test_a_clean_debian_installs_it_without_recommends_and_a_program_draws_there(self):
+        """Debian 12 with apt alone, then the package with what it depends on and nothing it
+        recommends: clouds --root draws on an X server of the test's, from inside it. What
+        apt fetches is kept for the next run, beside scripts/package's."""
+        folder = tempfile.mkdtemp(prefix="clean-debian-")
+        root = os.path.join(folder, "root")
+        self.addCleanup(remove_chroot, folder, root)
+        sources = os.path.join(folder, "archive.sources")
+        with open(sources, "w") as f:
+            f.write(archive_entries("bookworm"))
+        cache = os.path.join(ROOT, "build-package", "apt-cache")
+        os.makedirs(cache, exist_ok=True)
+        deb = os.path.basename(self.deb)
+        made = subprocess.run(
+            ["mmdebstrap", "--quiet", "--variant=apt", '--aptopt=Acquire::Retries "3"',
+             '--setup-hook=mkdir -p "$1/var/cache/apt/archives"',
+             f"--setup-hook=sync-in '{cache}' /var/cache/apt/archives",
+             f"--customize-hook=copy-in '{self.deb}' /tmp",
+             '--customize-hook=chroot "$1" env DEBIAN_FRONTEND=noninteractive apt-get install '
+             f'--yes --quiet=2 --no-install-recommends /tmp/{deb}',
+             f"--customize-hook=sync-out /var/cache/apt/archives '{cache}'",
+             '--customize-hook=rm -f "$1"/var/cache/apt/archives/*.deb',
+             "bookworm", root, sources],
+            capture_output=True, text=True, timeout=900)
+        self.assertEqual(made.returncode, 0, f"mmdebstrap: {made.stdout[-3000:]}{made.stderr[-3000:]}")
+        for name in glob.glob(os.path.join(cache, "lock")) + glob.glob(os.path.join(cache, "partial", "*")):
+            if os.path.isfile(name):
+                os.remove(name)
+        installed = subprocess.run(["chroot", root, "dpkg-query", "-W", "-f", "${Package}\n"],
+                                   capture_output=True, text=True, check=True, timeout=60).stdout.split()
+        self.assertIn("discs-clouds", installed)
+        self.assertNotIn("xscreensaver", installed, "a suggestion only")
+
+        server = XServer()
+        self.addCleanup(server.close)
+        # The chroot's own /dev, /proc and /sys, in a mount namespace that goes with the program.
+        mounts = (f'mount --rbind /dev "{root}/dev" && mount -t proc proc "{root}/proc" && '
+                  f'mount --rbind /sys "{root}/sys" && exec chroot "{root}" env -i '
+                  f"PATH=/usr/bin:/bin HOME=/root DISPLAY={server.display} clouds --root")
+        clouds = Process(["unshare", "--mount", "--propagation", "private", "--fork", "--kill-child",
+                          "sh", "-c", mounts], start_new_session=True)
+
+        def end():
+            """SIGTERM to clouds itself (unshare's child, after its execs): unshare then ends
+            with clouds' status."""
+            if clouds.poll() is None:
+                try:
+                    with open(f"/proc/{clouds.pid}/task/{clouds.pid}/children") as f:
+                        children = [int(pid) for pid in f.read().split()]
+                except OSError:
+                    children = []
+                for pid in children:
+                    os.kill(pid, signal.SIGTERM)
+                try:
+                    clouds.wait(timeout=30)
+                except subprocess.TimeoutExpired:
+                    os.killpg(clouds.pid, signal.SIGKILL)
+                    clouds.wait()
+        self.addCleanup(clouds.forget)
+        self.addCleanup(end)
+
+        def drawn():
+            if clouds.poll() is not None:
+                raise AssertionError(f"clouds ended with {clouds.returncode}: {clouds.written()[1]!r}")
+            return len(symmetry.colours(xwd.grab(server.display).rgb)) > 10
+        try:
+            wait_until(drawn, STARTING, "clouds to draw from the clean Debian")
+        except AssertionError as failure:
+            raise AssertionError(f"{failure}; {clouds.said()}") from None
+        end()
+        self.assertEqual(clouds.returncode, 0, clouds.written()[1])
+
+
+def remove_chroot(folder, root):
+    """Removes the chroot, unless something is still mounted inside it (then only its files
+    would go, and those of what is mounted)."""
+    with open("/proc/self/mountinfo") as f:
+        mounted = [line.split()[4] for line in f]
+    if any(point == root or point.startswith(root + "/") for point in mounted):
+        raise AssertionError(f"left in place: something is still mounted in {root}")
+    shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
