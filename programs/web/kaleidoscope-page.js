@@ -7,6 +7,11 @@
 
 (function () {
   const program = document.body.dataset.program;
+  // The build this page is of (the site's build writes it): the program's script and module
+  // are asked for as that build's, so that the site's service worker gives both of one build
+  // or neither, never one build's script with another's module.
+  const build = document.body.dataset.build;
+  const ofThisBuild = (file) => build ? `${file}?build=${encodeURIComponent(build)}` : file;
   const stage = document.getElementById("stage");
   const canvas = document.getElementById("canvas");
   const controls = document.getElementById("controls");
@@ -473,7 +478,7 @@
     loading.removeAttribute("value");
     let bytes;
     try {
-      const response = await fetch(name).catch(() => {
+      const response = await fetch(ofThisBuild(name)).catch(() => {
         throw new Error("the server could not be reached");
       });
       if (!response.ok)
@@ -491,7 +496,12 @@
       return;
     }
     note.hidden = true;
-    receive(made.instance, made.module);
+    try {
+      receive(made.instance, made.module);
+    } catch (error) {
+      // A module that does not fit its script (of another build, or damaged on the way).
+      fail(`${program} could not be started: ${error.message}`);
+    }
   }
 
   window.Module = {
@@ -516,7 +526,7 @@
     },
   };
   const script = document.createElement("script");
-  script.src = `${program}.js`;
+  script.src = ofThisBuild(`${program}.js`);
   script.addEventListener("error", () => showNote(`${program}.js could not be loaded.`,
                                                   startAgain()));
   document.body.appendChild(script);

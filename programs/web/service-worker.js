@@ -27,15 +27,29 @@ self.addEventListener("activate", (event) => {
     .then(() => self.clients.claim()));
 });
 
-// The server's file while the server answers, so that a page online has what the server
-// has; the kept copy when it does not. A page's address with options (discs.html?--glow) is
-// the page's.
+// A program's script and module are asked for with the build of the page that asks
+// (discs.js?build=…): this worker's own copy gives them when that is the build it keeps, and
+// the server alone otherwise, so that one page never runs one build's script with another
+// build's module, whatever connection drops. Every other file is the server's while the
+// server answers, so that a page online has what the server has, and the kept copy when it
+// does not. A page's address with options (discs.html?--glow) is the page's, and the site's
+// own address (its folder) is its index.html.
 self.addEventListener("fetch", (event) => {
   const request = event.request;
-  if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin)
+  const url = new URL(request.url);
+  if (request.method !== "GET" || url.origin !== self.location.origin)
     return;
+  const keptCopy = () => caches.open(kept).then((cache) => {
+    const index = url.pathname === new URL(self.registration.scope).pathname;
+    return cache.match(index ? "index.html" : request, {ignoreSearch: true});
+  });
+  const build = url.searchParams.get("build");
+  if (build !== null) {
+    event.respondWith(build === version
+      ? keptCopy().then((response) => response || fetch(request))
+      : fetch(request));
+    return;
+  }
   event.respondWith(fetch(request).catch(() =>
-    caches.open(kept)
-      .then((cache) => cache.match(request, {ignoreSearch: true}))
-      .then((response) => response || Response.error())));
+    keptCopy().then((response) => response || Response.error())));
 });

@@ -8,6 +8,7 @@ import http.server
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -48,15 +49,24 @@ class Site:
     """A static HTTP server on 127.0.0.1 for one folder, as any static host serves it (the
     .wasm files with their own MIME type). wasm_pause: seconds between the 64 KB pieces of a
     .wasm file, as a slow network brings them; with it, wasm_held (an Event) holds a .wasm
-    file's last piece back until it is set (or for two minutes at most)."""
+    file's last piece back until it is set (or for two minutes at most). dropped: a function of
+    a request's path; where it says so, the connection is closed with no answer, as a network
+    that drops it does."""
 
-    def __init__(self, folder, wasm_pause=0, wasm_held=None):
+    def __init__(self, folder, wasm_pause=0, wasm_held=None, dropped=None):
         class Handler(http.server.SimpleHTTPRequestHandler):
             extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                               ".wasm": "application/wasm", ".js": "text/javascript"}
 
             def log_message(self, *args):
                 pass
+
+            def do_GET(self):
+                if dropped and dropped(self.path):
+                    self.close_connection = True
+                    self.connection.shutdown(socket.SHUT_RDWR)
+                    return
+                super().do_GET()
 
             def copyfile(self, source, destination):
                 if not (wasm_pause and self.path.split("?")[0].endswith(".wasm")):
@@ -229,6 +239,14 @@ class WebCase(unittest.TestCase):
         cls.addClassCleanup(cls.site.close)
         cls.browser = Browser(*cls.browser_flags)
         cls.addClassCleanup(cls.browser.close)
+
+    def note(self):
+        """The page's note once it says more than how far the loading has come: its text and
+        what the program said."""
+        browser = self.browser
+        wait_until(lambda: browser.element("note").is_displayed() and
+                   not browser.element("note-text").text.startswith("Loading"), 60, "the note")
+        return browser.element("note-text").text, browser.element("note-said").text
 
     def picture_until(self, holds, what, timeout=60):
         """The canvas's picture, once holds(picture) is true."""

@@ -17,7 +17,7 @@ from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from symmetry import colours, mirror_mismatch
-from test_web import IN_FULL_SCREEN, MOST_PIXELS, SITE, Site, WebCase
+from test_web import IN_FULL_SCREEN, MOST_PIXELS, SITE, TEST_PAGES, Site, WebCase
 
 
 class TouchDevice(WebCase):
@@ -141,12 +141,6 @@ class WhatThePageSays(WebCase):
     """Where the program cannot start or is taken away, the page says so in its own words or
     the program's."""
 
-    def note(self):
-        browser = self.browser
-        wait_until(lambda: browser.element("note").is_displayed() and
-                   not browser.element("note-text").text.startswith("Loading"), 60, "the note")
-        return browser.element("note-text").text, browser.element("note-said").text
-
     def test_the_program_s_own_words_about_its_options(self):
         browser = self.browser
         cases = [  # the page's address after '?', what the program says, its exit code
@@ -203,6 +197,25 @@ class WhatThePageSays(WebCase):
         self.assertTrue(all("manifest" in error or "404" in error for error in browser.errors()),
                         browser.errors())
         browser.console = []
+
+    def test_a_module_that_does_not_fit_its_script_is_said_never_a_blank_page(self):
+        """Another program's module where the page's should be, as a mixed or damaged download
+        brings it: the note says the program could not be started."""
+        browser = self.browser
+        for other in ("clouds.wasm", os.path.join(TEST_PAGES, "fixed_frames.wasm")):
+            with self.subTest(module=os.path.basename(other)):
+                folder = tempfile.mkdtemp(prefix="site-")
+                self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+                for name in os.listdir(SITE):
+                    source = os.path.join(SITE, other if name == "discs.wasm" else name)
+                    os.symlink(source, os.path.join(folder, name))
+                site = Site(folder)
+                self.addCleanup(site.close)
+                browser.open(site.url + "discs.html?--window")
+                text, _ = self.note()
+                self.assertTrue(text.startswith("discs could not be started: "), text)
+                browser.errors()  # what the browser said of the module that does not fit
+                browser.console = []
 
     def test_a_slow_download_shows_how_far_it_has_come(self):
         browser = self.browser
@@ -353,6 +366,64 @@ class Offline(WebCase):
         site.close()
         browser.open(site.url + "index.html")
         self.assertEqual(browser.element("next").text, "The next build.")
+
+    def test_a_dropped_connection_after_a_new_build_never_runs_two_builds_together(self):
+        """A page of the next build whose module's connection drops: it says so, and does not
+        run the next build's script with the kept build's module."""
+        folder = tempfile.mkdtemp(prefix="site-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        shutil.copytree(SITE, folder, dirs_exist_ok=True)
+        dropping = threading.Event()
+        site = Site(folder, dropped=lambda path: dropping.is_set() and ".wasm" in path)
+        self.addCleanup(site.close)
+        browser = self.browser
+        browser.open(site.url + "discs.html?--window")
+        browser.wait_for_frames(3)
+        self.wait_until_kept()
+        version = self.kept_copies()[0].removeprefix("discs-clouds-")
+
+        # The next build, as scripts/build-web writes it: its version in the worker and the
+        # program pages; the module's connection then drops.
+        for name in ("service-worker.js", "discs.html"):
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8") as f:
+                text = f.read()
+            self.assertIn(version, text)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text.replace(version, "next" + version))
+        dropping.set()
+        # What the browser's own cache holds of the first build goes, as it does in time.
+        browser.driver.execute_cdp_cmd("Network.clearBrowserCache", {})
+        browser.open(site.url + "discs.html?--window")
+        self.assertEqual(browser.run("return document.body.dataset.build"), "next" + version)
+        text, _ = self.note()
+        self.assertEqual(text, "discs could not be loaded: discs.wasm did not arrive (the server "
+                               "could not be reached).")
+        self.assertEqual(browser.frames(), 0, "nothing drawn")
+        self.assertEqual(self.kept_copies(), ["discs-clouds-" + version],
+                         "the kept build stays whole until the next one has all its files")
+
+        # The connection back: the next build draws, and its copy replaces the first.
+        dropping.clear()
+        browser.open(site.url + "discs.html?--window")
+        browser.wait_for_frames(3)
+        wait_until(lambda: self.kept_copies() == ["discs-clouds-next" + version], 60,
+                   "the next build's copy alone")
+        # The browser's own reports of the dropped module, and no other.
+        self.assertTrue(all(".wasm" in error for error in browser.errors()), browser.errors())
+        browser.console = []
+
+    def test_the_sites_own_address_opens_without_the_server(self):
+        browser = self.browser
+        url = self.own_site.url
+        browser.open(url)
+        self.wait_until_kept()
+        self.own_site.close()
+        for address in (url, url + "./", url + "index.html"):
+            with self.subTest(address=address):
+                browser.open(address)
+                wait_until(lambda: browser.driver.find_elements(By.CSS_SELECTOR, 'a[href="discs.html"]'),
+                           30, "the site's index")
 
     def test_a_second_visit_draws_without_the_server(self):
         browser = self.browser
