@@ -144,7 +144,11 @@ class WithoutADisplay(unittest.TestCase):
         ]
         for extra, said in cases:
             with self.subTest(env=extra):
-                env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), **extra}
+                # No session bus (SDL would start one), and the sanitizer build's settings.
+                env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+                       "DBUS_SESSION_BUS_ADDRESS": "disabled:", **extra,
+                       **{name: os.environ[name] for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+                          if name in os.environ}}
                 result = subprocess.run([program_path("discs"), "--window"], env=env,
                                         capture_output=True, text=True, timeout=STARTING)
                 self.assertEqual(result.returncode, 1, result.stderr)

@@ -111,7 +111,13 @@ class SaverCase(WineCase):
         process = self.start(name, "/s", path=path)
         window = self.window(TITLE)
         self.assertEqual(self.server.geometry(window), (0, 0, *self.server.screen_size()), "no frame")
-        wait_until(lambda: drawn(xwd.grab(self.server.display, window)), 60, "the first frames")
+        def shown():
+            try:
+                return drawn(xwd.grab(self.server.display, window))
+            except subprocess.CalledProcessError:
+                raise AssertionError(f"the saver's window went before its first frames; "
+                                     f"{process.said()}") from None
+        wait_until(shown, 60, "the first frames")
         return process, window
 
     def values(self, key):
@@ -182,7 +188,7 @@ class FullScreen(SaverCase):
         super().setUp()
         # The pointer rests in the middle of the screen, where the saver's window will be.
         width, height = self.server.screen_size()
-        self.server.run(["xdotool", "mousemove", str(width // 2), str(height // 2)], check=True)
+        self.server.run(["xdotool", "mousemove", "--sync", str(width // 2), str(height // 2)], check=True)
 
     def test_each_saver_covers_the_screen_mirrored_hides_the_cursor_and_ends_on_input(self):
         # A key, a button, a move of 20 pixels each end it; a jitter of 2 does not.
@@ -212,7 +218,7 @@ class FullScreen(SaverCase):
                     wait_until(lambda: not self.server.find_window(TITLE), 30, "the window to go")
                     self.assertGreater(visible_cursor_pixels(self.server.display), 0, "the cursor is back")
                     width, height = self.server.screen_size()
-                    self.server.run(["xdotool", "mousemove", str(width // 2), str(height // 2)], check=True)
+                    self.server.run(["xdotool", "mousemove", "--sync", str(width // 2), str(height // 2)], check=True)
 
     def test_a_second_full_screen_saver_leaves_the_first_alone(self):
         first, window = self.full_screen("discs")
