@@ -2,22 +2,29 @@
 hold them, read by python3-pefile, and the installer run silently under Wine: the files, the
 Start-menu entries and the entry of Apps & features in place, the installed screen saver
 drawing, an upgrade in place, the screen saver chosen and given back, and an uninstall that
-leaves nothing of ours. Needs the Windows build, its installer and Wine; skipped where one is
-missing.
+leaves nothing of ours; and what the installer refuses or cannot do: a saver in use, a file it
+cannot write, an uninstaller that is not the installed one, an unusable /D=, an older version
+over a newer one. Needs the Windows build, its installer and Wine; skipped where one is
+missing. KALEIDOSCOPE_SETUP names another installer to test, KALEIDOSCOPE_INSTALLER_SCRIPT the
+script it was made from (as CMake wrote it), from which the downgrade tests make an installer
+of a newer version, or KALEIDOSCOPE_SETUP_NEWER names one.
 """
 
+import contextlib
 import filecmp
 import glob
 import os
 import re
 import shutil
+import signal
 import subprocess
+import tempfile
 import unittest
 import zipfile
 
 from harness import Process, wait_until, wait_until_or_none
 from test_windows import ROOT, WINDOWS_BUILD
-from test_windows_saver import SaverCase
+from test_windows_saver import SaverCase, windows_path
 import xwd
 
 SHIP = os.path.join(WINDOWS_BUILD, "ship")
@@ -27,6 +34,15 @@ MAKER = "The discs and clouds team"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\discs-clouds"
 DESKTOP_KEY = r"HKCU\Control Panel\Desktop"
 SETTINGS_KEY = r"HKCU\Software\discs-clouds"
+# What the installer wrote, and where.
+RECORD_KEY = r"HKLM\Software\discs-clouds"
+# Where Windows (and Wine) keeps the renames and deletions to do when it next starts.
+SESSION_KEY = r"HKLM\System\CurrentControlSet\Control\Session Manager"
+ERROR_SUCCESS_REBOOT_REQUIRED = 3010
+ERROR_PRODUCT_VERSION = 1638
+# Windows' MAX_PATH less the longest name the installer writes into its folder
+# (uninstall.exe.~9, the uninstaller set aside), a backslash and the closing NUL.
+LONGEST_FOLDER = 260 - len("uninstall.exe.~9") - 2
 
 
 def version():
@@ -38,7 +54,9 @@ def shipped(suffix):
     return os.path.join(ROOT, "dist", f"discs-clouds-{version()}-windows-x86_64{suffix}")
 
 
-SETUP = shipped("-setup.exe")
+SETUP = os.environ.get("KALEIDOSCOPE_SETUP", shipped("-setup.exe"))
+SCRIPT = os.environ.get("KALEIDOSCOPE_INSTALLER_SCRIPT", os.path.join(WINDOWS_BUILD, "installer.nsi"))
+NEWER = f"{int(version().split('.')[0]) + 1}.0.0"
 
 
 def resources(path):
@@ -153,15 +171,186 @@ class Installer(SaverCase):
         if self.values(UNINSTALL_KEY) is not None:
             self.uninstall()
 
-    def ours_left(self):
+    def ours_left(self, fixture=()):
         """Every file and folder under the Windows drive, registry key and Start-menu entry that
-        is ours."""
+        is ours; but the test's fixture (paths under the drive) and the folders that hold it."""
+        mine = [os.path.join(self.drive, path) for path in fixture]
         left = [path for path in glob.glob(os.path.join(self.drive, "**"), recursive=True)
-                if re.search(r"discs|clouds", os.path.relpath(path, self.drive), re.I)]
-        for key in (UNINSTALL_KEY, SETTINGS_KEY):
+                if re.search(r"discs|clouds", os.path.relpath(path, self.drive), re.I)
+                and not any(path == m or m.startswith(path + os.sep) for m in mine)]
+        for key in (UNINSTALL_KEY, SETTINGS_KEY, RECORD_KEY):
             if self.values(key) is not None:
                 left.append(key)
         return left
+
+    def state(self):
+        """What is installed: each file of ours under the drive with its bytes (None for a
+        folder), the entry of Apps & features and the installer's record."""
+        files = {}
+        for path in self.ours_left():
+            if os.path.isfile(path):
+                with open(path, "rb") as file:
+                    files[path] = file.read()
+            elif os.path.isdir(path):
+                files[path] = None
+        return files, self.values(UNINSTALL_KEY), self.values(RECORD_KEY)
+
+    @contextlib.contextmanager
+    def made(self, fixture):
+        """Files (bytes) and folders (None) under the drive, for the length of the block."""
+        tops = []
+        try:
+            for path, data in fixture.items():
+                full = os.path.join(self.drive, path)
+                top = full
+                while not os.path.exists(os.path.dirname(top)):
+                    top = os.path.dirname(top)
+                if not os.path.exists(top):
+                    tops.append(top)
+                if data is None:
+                    os.makedirs(full, exist_ok=True)
+                else:
+                    os.makedirs(os.path.dirname(full), exist_ok=True)
+                    with open(full, "wb") as file:
+                        file.write(data)
+            yield
+        finally:
+            for top in reversed(tops):
+                if os.path.isdir(top):
+                    shutil.rmtree(top)
+                elif os.path.exists(top):
+                    os.remove(top)
+
+    def assert_unchanged(self, fixture):
+        for path, data in fixture.items():
+            full = os.path.join(self.drive, path)
+            if data is None:
+                self.assertTrue(os.path.isdir(full), path)
+            else:
+                with open(full, "rb") as file:
+                    self.assertEqual(file.read(), data, path)
+
+    def leave_nothing_of_ours(self):
+        """Takes away by hand whatever of ours a case left (one that failed), so that the next
+        case starts from nothing installed."""
+        for path in sorted(self.ours_left(), key=len, reverse=True):
+            if path in (UNINSTALL_KEY, SETTINGS_KEY, RECORD_KEY):
+                self.wine("reg", "delete", path, "/f", check=False)
+            elif os.path.isdir(path) and not os.path.islink(path):
+                shutil.rmtree(path, ignore_errors=True)
+            elif os.path.lexists(path):
+                os.remove(path)
+
+    def unix_path(self, path):
+        """The file of a path on the Windows drive C:."""
+        self.assertRegex(path, r"^[Cc]:\\")
+        return os.path.join(self.drive, *path[3:].split("\\"))
+
+    def run_line(self, line, wait=True):
+        """Runs a Windows command line from a batch file, as a script on Windows does: the line
+        reaches the program as written (wine would quote an argument with a space, and NSIS then
+        takes neither /D= nor _?= from it), and the exit code comes whole (a Unix exit status
+        keeps 8 bits of it). (code, what it wrote on stderr); with wait=False, the process of
+        the batch file, whose output file the code goes into."""
+        batch = tempfile.mkdtemp(prefix="batch-", dir=self.folder)
+        with open(os.path.join(batch, "run.cmd"), "w", newline="") as file:
+            file.write(f"@{line}\r\n@echo exit=%ERRORLEVEL%\r\n")
+        command = ["wine", "cmd", "/c", windows_path(os.path.join(batch, "run.cmd"))]
+        if not wait:
+            process = Process(command, env=self.wine_env(self.server), start_new_session=True,
+                              stdin=subprocess.DEVNULL)
+
+            def end():
+                # The program the batch file started is a process of its own, in the group.
+                try:
+                    os.killpg(process.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                process.wait(timeout=30)
+                process.forget()
+            self.addCleanup(end)
+            return process
+        # Files, not pipes: what Wine starts on the way may keep a pipe open.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            subprocess.run(command, env=self.wine_env(self.server), stdin=subprocess.DEVNULL,
+                           stdout=out, stderr=err, timeout=300)
+            out.seek(0)
+            err.seek(0)
+            said, stderr = out.read().decode(errors="replace"), err.read().decode(errors="replace")
+        return self.exit_code(said, stderr), stderr
+
+    def exit_code(self, stdout, stderr=""):
+        code = re.search(r"^exit=(-?\d+)\r?$", stdout, re.M)
+        self.assertIsNotNone(code, f"no exit code in {stdout!r} {stderr!r}")
+        return int(code.group(1))
+
+    def run_setup(self, *options, program=SETUP):
+        """The installer, run with options as a script on Windows runs it: (code, stderr)."""
+        return self.run_line(" ".join([f'"{windows_path(program)}"', *options]))
+
+    def uninstall_waiting(self, folder=None):
+        """The uninstaller in folder (the installed one's by default) run as it runs itself,
+        from a copy elsewhere with _?= naming its folder, but waited for, so that the exit code
+        is its own: (code, stderr)."""
+        folder = folder or self.values(UNINSTALL_KEY)["InstallLocation"][1]
+        copy = os.path.join(tempfile.mkdtemp(prefix="uninstaller-", dir=self.folder), "un.exe")
+        shutil.copy(os.path.join(self.unix_path(folder), "uninstall.exe"), copy)
+        return self.run_line(f'"{windows_path(copy)}" /S _?={folder}')
+
+    def pending(self):
+        """The deletions and renames of our files that Windows is to do when it next starts:
+        {source: target}, "" the target of a deletion."""
+        run = self.wine("reg", "query", SESSION_KEY, "/v", "PendingFileRenameOperations", check=False)
+        found = re.search(r"PendingFileRenameOperations\s+REG_MULTI_SZ\s+(.*?)\r?$", run.stdout, re.M)
+        names = found.group(1).split("\\0") if found else []
+        names += [""] * (len(names) % 2)
+        return {source: target for source, target in zip(names[::2], names[1::2])
+                if re.search("discs|clouds", source + target, re.I)}
+
+    def start_again(self):
+        """Windows' next start, as Wine has it: once every program and the Wine server have
+        ended, the next Wine program's start (wineboot) does what was left for it."""
+        subprocess.run(["wineserver", "-w"], env=self.wine_env(self.server), timeout=300)
+        wait_until(lambda: self.pending() == {}, 60, "the deletions left for the next start")
+
+    def running_saver(self):
+        """The installed discs.scr running, as Screen Saver Settings keeps its preview running:
+        here its own settings dialog (/c), which holds the file in use as well and needs no
+        window of another program. After the test, it is ended and Wine started again."""
+        path = os.path.join(self.system32, "discs.scr")
+        self.addCleanup(self.start_again)
+        process = self.start("discs", "/c", path=path)
+
+        def mapped():
+            try:
+                with open(f"/proc/{process.pid}/maps") as maps:
+                    return path in maps.read()
+            except OSError:
+                return False
+        wait_until(mapped, 120, "discs.scr to run")
+        return process
+
+    def end(self, process):
+        process.kill()
+        process.wait(timeout=30)
+
+    @classmethod
+    def newer_setup(cls):
+        """An installer of the same files that calls itself the next major version: made once
+        from the installer's script, unless KALEIDOSCOPE_SETUP_NEWER names one."""
+        if os.environ.get("KALEIDOSCOPE_SETUP_NEWER"):
+            return os.environ["KALEIDOSCOPE_SETUP_NEWER"]
+        if "_newer" not in cls.__dict__:
+            if not (shutil.which("makensis") and os.path.exists(SCRIPT)):
+                raise unittest.SkipTest("no makensis or no installer script to make a newer installer")
+            newer = os.path.join(cls.prefix, f"discs-clouds-{NEWER}-windows-x86_64-setup.exe")
+            made = subprocess.run(["makensis", "-V2", f"-DFILES={SHIP}", f"-DOUTFILE={newer}",
+                                   f"-DVERSION={NEWER}", SCRIPT],
+                                  capture_output=True, text=True, timeout=300)
+            if made.returncode != 0:
+                raise AssertionError(f"makensis: {made.stdout}{made.stderr}")
+            cls._newer = newer
+        return cls._newer
 
     def test_a_silent_install_puts_everything_in_place_and_the_uninstaller_takes_it_away(self):
         self.assertEqual(self.ours_left(), [])
@@ -313,6 +502,198 @@ class Installer(SaverCase):
         self.assertEqual(run.returncode, 2, run.stdout + run.stderr)
         self.assertEqual(self.ours_left(), [])
 
+
+    def test_an_upgrade_over_a_running_saver_replaces_it_at_once_and_deletes_the_old_file_at_the_next_start(self):
+        self.install()
+        # An earlier discs.scr, and a runnable one: clouds' saver under its name.
+        scr = os.path.join(self.system32, "discs.scr")
+        shutil.copy(os.path.join(SHIP, "clouds.scr"), scr)
+        saver = self.running_saver()
+        code, said = self.run_setup("/S")
+        self.assertEqual(code, ERROR_SUCCESS_REBOOT_REQUIRED, said)
+        self.assertIn("discs.scr was in use", said)
+        # Windows renames a running program's file: the new saver is in its place now, the
+        # old one beside it under a name Screen Saver Settings does not list, to be deleted.
+        self.assertTrue(filecmp.cmp(scr, os.path.join(SHIP, "discs.scr"), shallow=False))
+        self.assertTrue(filecmp.cmp(scr + ".~1", os.path.join(SHIP, "clouds.scr"), shallow=False))
+        self.assertEqual(self.pending(), {r"\??\C:\windows\system32\discs.scr.~1": ""})
+        self.end(saver)
+        self.start_again()
+        self.assertFalse(os.path.exists(scr + ".~1"))
+        self.assertTrue(filecmp.cmp(scr, os.path.join(SHIP, "discs.scr"), shallow=False))
+        self.uninstall()
+        self.assertEqual(self.ours_left(), [])
+
+    def test_an_uninstall_while_the_saver_runs_takes_it_away_at_the_next_start_and_says_so(self):
+        self.install()
+        saver = self.running_saver()
+        code, said = self.uninstall_waiting()
+        self.assertEqual(code, ERROR_SUCCESS_REBOOT_REQUIRED, said)
+        self.assertIn("discs.scr is in use", said)
+        # All else is gone now; the saver's file is out of its place and goes at the next
+        # start (under its own name it would take a saver installed again before then).
+        aside = os.path.join(self.system32, "discs.scr.~1")
+        self.assertEqual(self.ours_left(), [aside])
+        self.assertEqual(self.pending(), {r"\??\C:\windows\system32\discs.scr.~1": ""})
+        self.end(saver)
+        self.start_again()
+        self.assertEqual(self.ours_left(), [])
+
+    def test_a_file_it_cannot_write_stops_the_install_which_takes_away_what_it_wrote(self):
+        # Wine's root writes anywhere; what it cannot write is a file where a folder is.
+        menu = os.path.relpath(self.menu, self.drive)
+        system32 = os.path.relpath(self.system32, self.drive)
+        for where, options, fixture, said_part in [
+                ("the programs' folder, before anything is written", [r"/D=C:\Kaleidoscopes"],
+                 {"Kaleidoscopes/clouds.exe/file": b""}, r"C:\Kaleidoscopes already has a clouds.exe"),
+                ("System32, after the programs", [], {f"{system32}/clouds.scr/file": b""},
+                 r"C:\windows\system32\clouds.scr is a folder"),
+                ("the Start menu, after the savers", [], {f"{menu}/README.lnk/file": b""},
+                 r"discs and clouds\README.lnk is a folder")]:
+            with self.subTest(where=where), self.made(fixture):
+                try:
+                    code, said = self.run_setup("/S", *options)
+                    self.assertEqual(code, 2, said)
+                    self.assertIn(said_part, said)
+                    self.assertEqual(self.ours_left(fixture), [])
+                    self.assert_unchanged(fixture)
+                finally:
+                    self.leave_nothing_of_ours()
+
+    def test_an_upgrade_that_cannot_write_a_file_leaves_the_install_as_it_was(self):
+        self.install()
+        for path in (os.path.join(self.folder_installed, "discs.exe"), os.path.join(self.system32, "discs.scr")):
+            with open(path, "wb") as old:
+                old.write(b"MZ an older " + os.path.basename(path).encode())
+        link = os.path.join(self.menu, "README.lnk")
+        os.remove(link)
+        os.mkdir(link)
+        before = self.state()
+        code, said = self.run_setup("/S")
+        self.assertEqual(code, 2, said)
+        self.assertIn(r"README.lnk is a folder", said)
+        # The files it had replaced by then are the older ones again.
+        self.assertEqual(self.state(), before)
+        os.rmdir(link)
+        self.uninstall()
+        self.assertEqual(self.ours_left(), [])
+
+    def test_an_uninstaller_that_is_not_the_installed_one_changes_nothing(self):
+        for case, said_part in (("installed elsewhere", r"installed in C:\Program Files\discs-clouds"),
+                                ("nothing installed", "not installed")):
+            with self.subTest(case):
+                self.install()
+                with open(os.path.join(self.folder_installed, "uninstall.exe"), "rb") as file:
+                    uninstaller = file.read()
+                if case == "nothing installed":
+                    self.uninstall()
+                # A folder of the user's, with files named as ours, and a copy of the uninstaller.
+                papers = {"Papers/README.txt": b"my notes", "Papers/discs.exe": b"MZ my own discs",
+                          "Papers/uninstall.exe": uninstaller}
+                with self.made(papers):
+                    try:
+                        before = self.state()
+                        # As Explorer starts it: it goes on from a copy of itself, and NSIS's
+                        # first process ends with 0 at once.
+                        self.wine(r"C:\Papers\uninstall.exe", "/S")
+                        subprocess.run(["wineserver", "-w"], env=self.wine_env(self.server), timeout=300)
+                        self.assertEqual(self.state(), before)
+                        code, said = self.uninstall_waiting(r"C:\Papers")
+                        self.assertEqual(code, 2, said)
+                        self.assertIn(said_part, said)
+                        self.assertEqual(self.state(), before)
+                        self.assert_unchanged(papers)
+                    finally:
+                        self.uninstall_if_installed()
+                        self.leave_nothing_of_ours()
+
+    def test_a_command_line_it_cannot_follow_is_refused_with_exit_2_and_changes_nothing(self):
+        # 368 characters, in folders of 60 (a name of Linux's takes 255 at most).
+        long = "C:\\" + "\\".join(["k" * 60] * 6)
+        one_too_many = "C:\\" + "k" * (LONGEST_FOLDER - 2)
+        self.assertFalse(os.path.lexists(os.path.join(self.prefix, "dosdevices", "q:")))
+        for what, options, fixture, said_part in [
+                ("a file where the folder goes", [r"/D=C:\Kaleidoscopes"], {"Kaleidoscopes": b"a file"},
+                 r"C:\Kaleidoscopes is a file"),
+                ("a folder below a file", [r"/D=C:\Kaleidoscopes\programs"], {"Kaleidoscopes": b"a file"},
+                 r"C:\Kaleidoscopes is a file"),
+                ("a relative path", ["/D=Kaleidoscopes"], {}, "not a full path"),
+                ("the top of a drive", ["/D=C:\\"], {}, "top of a drive"),
+                ("a drive that does not exist", [r"/D=Q:\Kaleidoscopes"], {}, "no drive Q:"),
+                ("a quoted path", [r'/D="C:\Program Files\Kaleidoscopes"'], {}, "without quotes"),
+                ("a path that climbs back", [r"/D=C:\Program Files\.."], {}, "has .. in it"),
+                ("368 characters", ["/D=" + long], {}, "368 characters long"),
+                ("one character more than Windows takes", ["/D=" + one_too_many], {},
+                 f"{LONGEST_FOLDER + 1} characters long"),
+                ("a folder with a file of the user's named as ours", [r"/D=C:\Papers"],
+                 {"Papers/README.txt": b"my notes"}, r"C:\Papers already has a README.txt"),
+                ("/SAVER= twice", ["/SAVER=discs", "/SAVER=clouds"], {}, "/SAVER= is given 2 times"),
+                ("/SAVER= twice the same", ["/SAVER=clouds", "/SAVER=clouds"], {}, "/SAVER= is given 2 times")]:
+            with self.subTest(what), self.made(fixture):
+                try:
+                    code, said = self.run_setup("/S", *options)
+                    self.assertEqual(code, 2, said)
+                    self.assertIn(said_part, said)
+                    self.assertEqual(self.ours_left(fixture), [])
+                    self.assert_unchanged(fixture)
+                finally:
+                    self.leave_nothing_of_ours()
+
+    def test_a_folder_as_long_as_windows_takes_gets_the_programs_and_their_shortcuts(self):
+        folder = "C:\\Kaleidoscopes\\" + "k" * (LONGEST_FOLDER - len("C:\\Kaleidoscopes\\"))
+        code, said = self.run_setup("/S", "/D=" + folder)
+        self.assertEqual(code, 0, said)
+        self.assertEqual(sorted(os.listdir(self.unix_path(folder))),
+                         ["README.txt", "clouds.exe", "discs.exe", "uninstall.exe"])
+        for link, target in (("discs", "discs.exe"), ("Uninstall discs and clouds", "uninstall.exe")):
+            with open(os.path.join(self.menu, f"{link}.lnk"), "rb") as file:
+                self.assertIn(f"{folder}\\{target}".encode("ascii") + b"\0", file.read(), link)
+        self.uninstall()
+        # Both folders it made go, the one it made to hold the other too.
+        self.assertFalse(os.path.exists(os.path.join(self.drive, "Kaleidoscopes")))
+        self.assertEqual(self.ours_left(), [])
+
+    def test_a_folder_that_was_there_keeps_what_is_in_it_and_stays_after_the_uninstall(self):
+        tools = os.path.join(self.drive, "Tools")
+        for fixture in ({"Tools": None}, {"Tools/notes.txt": b"my notes"}):
+            with self.subTest(fixture=fixture), self.made(fixture):
+                mine = sorted(os.listdir(tools))
+                code, said = self.run_setup("/S", r"/D=C:\Tools")
+                self.assertEqual(code, 0, said)
+                self.assertEqual(sorted(os.listdir(tools)),
+                                 sorted(mine + ["README.txt", "clouds.exe", "discs.exe", "uninstall.exe"]))
+                self.uninstall()
+                self.assertTrue(os.path.isdir(tools), "the installer did not make it: it stays")
+                self.assertEqual(sorted(os.listdir(tools)), mine)
+                self.assert_unchanged(fixture)
+                self.assertEqual(self.ours_left(), [])
+
+    def test_an_older_version_over_a_newer_one_is_refused_when_silent_with_1638(self):
+        newer = self.newer_setup()
+        self.install()
+        code, said = self.run_setup("/S", program=newer)  # an upgrade goes through
+        self.assertEqual(code, 0, said)
+        self.assertEqual(self.values(UNINSTALL_KEY)["DisplayVersion"][1], NEWER)
+        # A mark in a file that an install would write again.
+        with open(os.path.join(self.folder_installed, "README.txt"), "ab") as file:
+            file.write(b"as the newer version left it")
+        before = self.state()
+        code, said = self.run_setup("/S", "/SAVER=discs")
+        self.assertEqual(code, ERROR_PRODUCT_VERSION, said)
+        self.assertIn(f"discs and clouds {NEWER} is installed, which is newer", said)
+        self.assertEqual(self.state(), before)
+        self.assertNotIn("SCRNSAVE.EXE", self.values(DESKTOP_KEY))
+
+    def test_the_pages_ask_before_an_older_version_replaces_a_newer_one_and_no_keeps_it(self):
+        code, said = self.run_setup("/S", program=self.newer_setup())
+        self.assertEqual(code, 0, said)
+        before = self.state()
+        process = self.run_line(f'"{windows_path(SETUP)}"', wait=False)
+        self.answer("discs and clouds Setup", "n")  # the box's title; the pages' ends in a space
+        process.wait(timeout=120)
+        self.assertEqual(self.exit_code(*process.written()), ERROR_PRODUCT_VERSION)
+        self.assertEqual(self.state(), before)
+        self.assertEqual(self.server.find_window("discs and clouds Setup "), [], "no pages after No")
 
 if __name__ == "__main__":
     unittest.main()
