@@ -621,6 +621,7 @@ class Installer(SaverCase):
                 ("the top of a drive", ["/D=C:\\"], {}, "top of a drive"),
                 ("a drive that does not exist", [r"/D=Q:\Kaleidoscopes"], {}, "no drive Q:"),
                 ("a quoted path", [r'/D="C:\Program Files\Kaleidoscopes"'], {}, "without quotes"),
+                ("/D= before another option", [r"/D=C:\Kaleidoscopes", "/SAVER=discs"], {}, "/D= comes last"),
                 ("a path that climbs back", [r"/D=C:\Program Files\.."], {}, "has .. in it"),
                 ("368 characters", ["/D=" + long], {}, "368 characters long"),
                 ("one character more than Windows takes", ["/D=" + one_too_many], {},
