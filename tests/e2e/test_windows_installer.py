@@ -230,6 +230,19 @@ class Installer(SaverCase):
                 with open(full, "rb") as file:
                     self.assertEqual(file.read(), data, path)
 
+    def assert_refused(self, options, fixture, said_part):
+        """A silent install with options, over the fixture, ends with 2, says why, and leaves
+        nothing of ours and the fixture as it was."""
+        with self.made(fixture):
+            try:
+                code, said = self.run_setup("/S", *options)
+                self.assertEqual(code, 2, said)
+                self.assertIn(said_part, said)
+                self.assertEqual(self.ours_left(fixture), [])
+                self.assert_unchanged(fixture)
+            finally:
+                self.leave_nothing_of_ours()
+
     def leave_nothing_of_ours(self):
         """Takes away by hand whatever of ours a case left (one that failed), so that the next
         case starts from nothing installed."""
@@ -550,15 +563,8 @@ class Installer(SaverCase):
                  r"C:\windows\system32\clouds.scr is a folder"),
                 ("the Start menu, after the savers", [], {f"{menu}/README.lnk/file": b""},
                  r"discs and clouds\README.lnk is a folder")]:
-            with self.subTest(where=where), self.made(fixture):
-                try:
-                    code, said = self.run_setup("/S", *options)
-                    self.assertEqual(code, 2, said)
-                    self.assertIn(said_part, said)
-                    self.assertEqual(self.ours_left(fixture), [])
-                    self.assert_unchanged(fixture)
-                finally:
-                    self.leave_nothing_of_ours()
+            with self.subTest(where=where):
+                self.assert_refused(options, fixture, said_part)
 
     def test_an_upgrade_that_cannot_write_a_file_leaves_the_install_as_it_was(self):
         self.install()
@@ -630,15 +636,8 @@ class Installer(SaverCase):
                  {"Papers/README.txt": b"my notes"}, r"C:\Papers already has a README.txt"),
                 ("/SAVER= twice", ["/SAVER=discs", "/SAVER=clouds"], {}, "/SAVER= is given 2 times"),
                 ("/SAVER= twice the same", ["/SAVER=clouds", "/SAVER=clouds"], {}, "/SAVER= is given 2 times")]:
-            with self.subTest(what), self.made(fixture):
-                try:
-                    code, said = self.run_setup("/S", *options)
-                    self.assertEqual(code, 2, said)
-                    self.assertIn(said_part, said)
-                    self.assertEqual(self.ours_left(fixture), [])
-                    self.assert_unchanged(fixture)
-                finally:
-                    self.leave_nothing_of_ours()
+            with self.subTest(what):
+                self.assert_refused(options, fixture, said_part)
 
     def test_a_folder_as_long_as_windows_takes_gets_the_programs_and_their_shortcuts(self):
         folder = "C:\\Kaleidoscopes\\" + "k" * (LONGEST_FOLDER - len("C:\\Kaleidoscopes\\"))
