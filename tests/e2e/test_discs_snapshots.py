@@ -106,8 +106,11 @@ class SnapshotsOfTwoRuns(EndToEnd):
             discs.wait_for_frames(3)
             before = set(os.listdir(folder))
             discs.keys("p", window=window)
+            # The snapshot under its own name: the hidden file it is written into first goes
+            # once it is in place.
             new = discs.wait_until(lambda: [n for n in set(os.listdir(folder)) - before
-                                            if pngfile.is_whole(os.path.join(folder, n))],
+                                            if not n.startswith(".") and
+                                            pngfile.is_whole(os.path.join(folder, n))],
                                    ANSWERING, "the snapshot")
             with open(os.path.join(folder, new[0]), "rb") as f:
                 written.append((new[0], f.read()))
