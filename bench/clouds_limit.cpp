@@ -18,7 +18,7 @@ float texCoords[kVertices][2];
 int placeLayers(const Kaleidoscope &stage, const CloudsScene &scene)
 {
     static const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    const float radians = scene.turnDegrees() * 3.14159265f / 180.0f;
+    const float radians = turnDegreesAt(stage.timeLine.seconds()) * 3.14159265f / 180.0f;
     const float c = std::cos(radians), s = std::sin(radians);
     float aspect = stage.viewportAspect();
     if (aspect < 1.0f)
@@ -49,9 +49,9 @@ int placeLayers(const Kaleidoscope &stage, const CloudsScene &scene)
 
 } // namespace
 
-void renderLimitFrame(Kaleidoscope &stage)
+void renderLimitFrame(Kaleidoscope &stage, const CounterReading &now)
 {
     const auto &scene = *static_cast<CloudsScene *>(stage.scene);
-    renderLimitFrameWith(stage, [&] { return placeLayers(stage, scene); },
+    renderLimitFrameWith(stage, now, [&] { return placeLayers(stage, scene); },
                          {positions, colours, texCoords});
 }

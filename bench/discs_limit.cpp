@@ -42,8 +42,8 @@ int placeDiscs(const DiscsScene &scene)
 
 } // namespace
 
-void renderLimitFrame(Kaleidoscope &stage)
+void renderLimitFrame(Kaleidoscope &stage, const CounterReading &now)
 {
     const auto &scene = *static_cast<DiscsScene *>(stage.scene);
-    renderLimitFrameWith(stage, [&] { return placeDiscs(scene); }, {positions, colours, texCoords});
+    renderLimitFrameWith(stage, now, [&] { return placeDiscs(scene); }, {positions, colours, texCoords});
 }

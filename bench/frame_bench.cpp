@@ -83,7 +83,7 @@ bool openWindow(GLWindow &window, int width, int height)
     activeWindow = &window;
     if (!createWindowGL(window))
         return false;
-    window.stage = new Kaleidoscope(BENCH_PROGRAM, window.width, window.height);
+    window.stage = new Kaleidoscope(BENCH_PROGRAM, window.width, window.height, readCounter(), 0);
     window.stage->resize(width, height);
     return true;
 }
@@ -99,9 +99,9 @@ void closeWindow(GLWindow &window)
 void reseedScene(Kaleidoscope &stage)
 {
     delete stage.scene;
-    stage.random.srand(1);
-    stage.scene = stage.program.createScene(0, stage);
-    stage.scene->init();
+    stage.timeLine.random.srand(1);
+    stage.scene = stage.program.createScene(0);
+    stage.scene->init(stage.sceneContext);
 }
 
 int frames(const char *renderer, int width, int height, int layout, bool glow, int warmUp, int count)
@@ -118,9 +118,9 @@ int frames(const char *renderer, int width, int height, int layout, bool glow, i
     stage.lightWay = std::strcmp(renderer, "light") == 0;
     auto render = [&] {
         if (std::strcmp(renderer, "stage") == 0 || stage.lightWay) {
-            stage.renderFrame(kMirrorRequested);
+            stage.renderFrame(kMirrorRequested, readCounter());
         } else if (std::strcmp(renderer, "limit") == 0) {
-            renderLimitFrame(stage);
+            renderLimitFrame(stage, readCounter());
         } else {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glFlush();

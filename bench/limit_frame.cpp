@@ -6,17 +6,17 @@
 #include <utility>
 
 LimitScene::LimitScene(Scene &real, std::function<int()> place, const SpriteArrays &arrays)
-    : Scene(real.stage), real(real), place(std::move(place)), arrays(arrays)
+    : real(real), place(std::move(place)), arrays(arrays)
 {
 }
 
-void LimitScene::update()
+void LimitScene::update(SceneContext &context)
 {
-    real.update();
+    real.update(context);
     vertexCount = place();
 }
 
-void LimitScene::draw()
+void LimitScene::draw(const SceneContext &)
 {
     glVertexPointer(3, GL_FLOAT, 0, arrays.positions);
     glColorPointer(4, GL_FLOAT, 0, arrays.colours);
@@ -45,12 +45,12 @@ bool LimitScene::keepsFrame() { return real.keepsFrame(); }
 bool LimitScene::wantsGlow() { return real.wantsGlow(); }
 bool LimitScene::allowsMirror() { return real.allowsMirror(); }
 
-void renderLimitFrameWith(Kaleidoscope &stage, const std::function<int()> &place,
-                          const SpriteArrays &arrays)
+void renderLimitFrameWith(Kaleidoscope &stage, const CounterReading &now,
+                          const std::function<int()> &place, const SpriteArrays &arrays)
 {
     Scene *own = stage.scene;
     LimitScene standIn(*own, place, arrays);
     stage.scene = &standIn;
-    stage.renderFrame(kMirrorRequested);
+    stage.renderFrame(kMirrorRequested, now);
     stage.scene = own;
 }

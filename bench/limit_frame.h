@@ -20,8 +20,8 @@ class LimitScene : public Scene {
 public:
     LimitScene(Scene &real, std::function<int()> place, const SpriteArrays &arrays);
 
-    void update() override;
-    void draw() override;
+    void update(SceneContext &context) override;
+    void draw(const SceneContext &context) override;
     void beginDraw() override;
     void endDraw() override;
     bool clipsWedges() override;
@@ -38,5 +38,5 @@ private:
 
 // One frame exactly as the stage draws it (its own renderFrame), with the scene's sprites
 // placed into arrays by place and sent from there.
-void renderLimitFrameWith(Kaleidoscope &stage, const std::function<int()> &place,
-                          const SpriteArrays &arrays);
+void renderLimitFrameWith(Kaleidoscope &stage, const CounterReading &now,
+                          const std::function<int()> &place, const SpriteArrays &arrays);

@@ -4,7 +4,8 @@
 #pragma once
 
 class Kaleidoscope;
+struct CounterReading;
 
-// One frame as renderFrame draws it (clear, camera, advance, glide step, glow when asked,
-// wedges, overlay, glFlush), but with the sprites submitted as arrays.
-void renderLimitFrame(Kaleidoscope &stage);
+// One frame as renderFrame draws it at the reading now (clear, camera, advance, glide step,
+// glow when asked, wedges, overlay, glFlush), but with the sprites submitted as arrays.
+void renderLimitFrame(Kaleidoscope &stage, const CounterReading &now);

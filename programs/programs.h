@@ -10,12 +10,12 @@ extern const Program discsProgram;
 // clouds: the clouds scene on the cloud image, without a glow toggle.
 extern const Program cloudsProgram;
 
-// A program's createScene: a SceneType, constructed on the stage, for sceneIndex 0; null for
+// A program's createScene: a SceneType, constructed, for sceneIndex 0; null for
 // any other index, or when the scene cannot be allocated.
 template <class SceneType>
-Scene *createSceneOf(int sceneIndex, Kaleidoscope &stage)
+Scene *createSceneOf(int sceneIndex)
 {
     if (sceneIndex != 0)
         return nullptr;
-    return new (std::nothrow) SceneType(stage);
+    return new (std::nothrow) SceneType();
 }

@@ -5,6 +5,7 @@
 // make their windows and in what input ends them.
 #include "shell.h"
 
+#include "platform/crt_time.h"
 #include "platform/performance_counter.h"
 #include "stage/kaleidoscope.h"
 
@@ -13,8 +14,10 @@
 Kaleidoscope *buildStage(const Program &program, const GLWindow &window, const StartState &start,
                          int screen, const StageCarry *carried)
 {
-    Kaleidoscope *stage = new (std::nothrow)
-        Kaleidoscope(program, window.width, window.height, start, screen, carried);
+    // The calendar second seeds the stage's generator; the counter starts its clock.
+    Kaleidoscope *stage = new (std::nothrow) Kaleidoscope(
+        program, window.width, window.height, readCounter(), crt::time(nullptr), start, screen,
+        carried);
     if (!stage || !stage->scene) {
         delete stage;
         return nullptr;
@@ -61,18 +64,23 @@ void runScreens(GLWindow *screens, int count, HWND messagesOf, bool (*stillWante
     }
 }
 
+CounterReading readCounter()
+{
+    LARGE_INTEGER frequency, now;
+    if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0) {
+        QueryPerformanceCounter(&now);
+        return {now.QuadPart, frequency.QuadPart};
+    }
+    return {static_cast<std::int64_t>(GetTickCount64()), 1000};
+}
+
 void renderAndSwap(GLWindow &window)
 {
-    window.stage->renderFrame(kMirrorRequested);
+    // One reading a frame: the stage's clock and the rate both count by it.
+    const CounterReading now = readCounter();
+    window.stage->renderFrame(kMirrorRequested, now);
     if (window.showsRate) {
-        LARGE_INTEGER frequency, now;
-        if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0) {
-            QueryPerformanceCounter(&now);
-        } else {
-            frequency.QuadPart = 1000;
-            now.QuadPart = static_cast<LONGLONG>(GetTickCount64());
-        }
-        window.rate.counted(now.QuadPart, frequency.QuadPart);
+        window.rate.counted(now.count, now.frequency);
         drawRateText(window.rate.text(), window.stage->width, window.stage->height);
     }
     SwapBuffers(window.hDC);

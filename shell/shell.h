@@ -6,6 +6,7 @@
 #include "stage/frame_rate.h"
 #include "stage/program.h"
 #include "stage/start_state.h"
+#include "stage/time_line.h"
 
 #include <string>
 
@@ -76,6 +77,9 @@ void closeScreen(GLWindow &window);
 // screen: false ends the loop (a window drawn into that has gone).
 void runScreens(GLWindow *screens, int count, HWND messagesOf, bool (*stillWanted)(GLWindow &));
 void renderAndSwap(GLWindow &window);  // one frame (and the rate, if shown), then the swap
+// The counter every stage's time runs on: the high-resolution one, or where the platform has
+// none, the millisecond tick at 1000 a second.
+CounterReading readCounter();
 
 // The OpenGL window (gl_window.cpp).
 bool registerWindowClass(const AppInfo &appInfo);

@@ -24,8 +24,8 @@ void runKeyCommand(GLWindow &window, WPARAM key)
         stage->toggleMirror();
     } else if (key == 'P') {
         stage->saveSnapshot();
-    } else if (key == 'S' && stage->program.hasGlowToggle) {
-        stage->toggleGlow();
+    } else if (key == 'S') {
+        stage->toggleGlow();  // the program's glow toggle decides whether it counts
     }
 }
 

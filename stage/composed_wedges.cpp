@@ -186,7 +186,7 @@ void Kaleidoscope::drawSourceScene(const MirrorLayout &layout, const ComposeSour
     draw::clipPlane(1, plane1);
     draw::enable(draw::Feature::ClipPlane0);
     draw::enable(draw::Feature::ClipPlane1);
-    scene->draw();
+    scene->draw(sceneContext);
     draw::disable(draw::Feature::ClipPlane0);
     draw::disable(draw::Feature::ClipPlane1);
     draw::popMatrix();
@@ -217,16 +217,11 @@ void Kaleidoscope::keepSource(ComposeSource &source, draw::Texels texels)
     draw::popState();
 }
 
-bool Kaleidoscope::isStageLayout(const MirrorLayout &layout) const
-{
-    return &layout >= layouts && &layout < layouts + kLayoutCount;
-}
-
 // Whether the wedge images cover the whole circle: the stage's layouts do, and so does an
 // in-between one whose images reach round, overlapping; one that falls short leaves a sliver.
 bool Kaleidoscope::closesCircle(const MirrorLayout &layout) const
 {
-    if (isStageLayout(layout))
+    if (timeLine.isOneOfLayouts(layout))
         return true;
     const int images = layout.wedgeCount + layout.wedgeCount % 2;  // a pass draws two
     return static_cast<float>(images) * layout.wedgeAngle >= 360.0f;
@@ -283,7 +278,7 @@ void Kaleidoscope::composeWedges(const MirrorLayout &layout, const ComposeSource
         const float turn = static_cast<float>(k) * angle;
         rays[static_cast<std::size_t>(k + 1)] = {reach * sine(turn), -reach * cosine(turn)};
     }
-    if (isStageLayout(layout)) {
+    if (timeLine.isOneOfLayouts(layout)) {
         rays.front() = rays[static_cast<std::size_t>(count)];
         rays.back() = rays[1];
     }

@@ -61,10 +61,14 @@ void replaceExtensionString(const char *extensions)
     extensionOverride = extensions;
 }
 
+bool Kaleidoscope::glowSwitchedOff() const
+{
+    return program.hasGlowToggle && glowOff;
+}
+
 bool Kaleidoscope::glowInUse()
 {
-    const bool switchedOff = program.hasGlowToggle && glowOff;
-    return scene->wantsGlow() && glowSupported && !switchedOff;
+    return scene->wantsGlow() && glowSupported && !glowSwitchedOff();
 }
 
 void Kaleidoscope::initGlow()

@@ -1,18 +1,11 @@
 // The stage: construction, size changes and the order of work inside one frame.
 #include "kaleidoscope.h"
 
-#include "platform/crt_time.h"
 #include "stage/scene.h"
 
 #include "draw/draw.h"
 
-#include <algorithm>
-
 namespace {
-
-// Seeds of the stages drawn beside the first (other monitors) lie this far apart, so that
-// up to 256 of them all draw different sequences.
-constexpr unsigned int kSeedStride = 101;
 
 // The glow laid over each frame: twelve layers, each zooming into the glow texture by another
 // 0.02 of its width on every side, so the light fans out from the centre.
@@ -21,42 +14,31 @@ constexpr float kGlowStep = 0.02f;  // texture coordinates
 
 } // namespace
 
-Kaleidoscope::Kaleidoscope(const Program &program, int width, int height, const StartState &start,
-                           int screen, const StageCarry *carried)
-    : program(program)
+Kaleidoscope::Kaleidoscope(const Program &program, int width, int height,
+                           const CounterReading &now, std::time_t calendarSecond,
+                           const StartState &start, int screen, const StageCarry *carried)
+    : program(program), timeLine(calendarSecond, screen), sceneContext(timeLine, program.image)
 {
-    // Only 256 seeds: the seed repeats every 256 seconds. The first value is thrown away.
-    const auto second = static_cast<unsigned int>(crt::time(nullptr) % 256);
-    random.srand((second + kSeedStride * static_cast<unsigned int>(screen)) % 256);
-    random.rand();
     if (carried) {
-        clockOrigin = carried->clock;
-        glide = carried->glide;
+        timeLine.carryOn(carried->clock, carried->glide);
         forcedClearFrames = carried->forcedClearFrames;
     }
 
     this->width = width;
     this->height = height;
+    sceneContext.setViewport(width, height);
     mirrorOff = !start.mirror;
-    glowOff = !(start.glow && program.hasGlowToggle);
+    glowOff = !start.glow;
     lightWay = start.light;
     setViewportAndProjection();
     sceneIndex = 0;
-
-    for (int wedges = 10; wedges < 24; wedges += 2)
-        initLayout(layouts[(wedges - 10) / 2], 360.0f / static_cast<float>(wedges));
-    if (start.layout == kAnyLayout)
-        selectRandomLayout(false);
-    else
-        selectLayout(start.layout - 1, false);
-
     mirroringActive = true;
     useDepthTest = true;
-    startClock();
+    timeLine.begin(start.layout, now);
 
-    scene = program.createScene(sceneIndex, *this);
+    scene = program.createScene(sceneIndex);
     if (scene)
-        scene->init();
+        scene->init(sceneContext);
 
     if (useDepthTest) {
         draw::clearDepthTo(1.0);
@@ -76,19 +58,15 @@ Kaleidoscope::~Kaleidoscope()
 
 StageCarry Kaleidoscope::handOver() const
 {
-    return StageCarry{clockOrigin, glide, forcedClearFrames};
+    return StageCarry{timeLine.origin(), timeLine.currentGlide(), forcedClearFrames};
 }
 
 void Kaleidoscope::resize(int width, int height)
 {
     this->width = width;
     this->height = height;
+    sceneContext.setViewport(width, height);
     setViewportAndProjection();
-}
-
-float Kaleidoscope::viewportAspect() const
-{
-    return static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
 }
 
 void Kaleidoscope::setViewportAndProjection()
@@ -101,7 +79,7 @@ void Kaleidoscope::setViewportAndProjection()
     draw::useMatrices(draw::Matrices::Modelview);
 }
 
-void Kaleidoscope::renderFrame(std::uint32_t flags)
+void Kaleidoscope::renderFrame(std::uint32_t flags, const CounterReading &now)
 {
     // A scene that keeps its frame is drawn over the last one, unless the screen's first frames
     // are still to be cleared or the glow, which needs a clean back buffer, is in use.
@@ -125,8 +103,8 @@ void Kaleidoscope::renderFrame(std::uint32_t flags)
     draw::loadIdentity();
     draw::lookAt(0.0, 0.0, 5.5, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
 
-    advance();
-    const MirrorLayout &layoutInUse = transitionStep();
+    advance(now);
+    const MirrorLayout &layoutInUse = timeLine.transitionStep();
     const bool glow = glowInUse();
     // The light way needs the clean back buffer of a full clear for its corner. Its glow is
     // summed small over the first wedge and rides on the source into every wedge image; the
@@ -145,10 +123,10 @@ void Kaleidoscope::renderFrame(std::uint32_t flags)
     draw::flush();
 }
 
-void Kaleidoscope::advance()
+void Kaleidoscope::advance(const CounterReading &now)
 {
-    tickClock();
-    scene->update();
+    timeLine.tickClock(now);
+    scene->update(sceneContext);
 }
 
 void Kaleidoscope::toggleMirror()

@@ -1,16 +1,19 @@
-// Kaleidoscope: the stage, one per OpenGL window. It owns the seven mirror layouts, the scene,
-// the clock, the layout glide, the glow and its random generator, and turns one renderFrame
-// call into one finished frame. Stages drawn side by side (a screen saver's, one per monitor)
-// share nothing but the snapshots' running number.
+// Kaleidoscope: the stage, one per OpenGL window. It owns the time line (the clock, the seven
+// mirror layouts, the layout glide and the random generator), the scene and the glow, and turns
+// one renderFrame call into one finished frame. Stages drawn side by side (a screen saver's,
+// one per monitor) share nothing but the snapshots' running number. The stage reads no clock:
+// the run hands it every reading.
 #pragma once
 
-#include "platform/crt_random.h"
 #include "stage/mirror_layout.h"
 #include "stage/program.h"
+#include "stage/scene_context.h"
 #include "stage/start_state.h"
+#include "stage/time_line.h"
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 class Scene;
@@ -18,26 +21,8 @@ namespace draw {
 enum class Texels;
 }
 
-constexpr int kLayoutCount = 7;
 // renderFrame's flags: bit 16 asks for mirroring; every other bit is ignored.
 constexpr std::uint32_t kMirrorRequested = 0x10000;
-
-// The glide of the wedge angle from one layout to another (transitions.cpp).
-struct Glide {
-    bool active = false;
-    float fromAngle = 0.0f;  // degrees, at the start or last restart of the glide
-    float toAngle = 0.0f;    // degrees, the target layout's angle
-    double start = 0.0;      // the stage's seconds at the start or last restart
-    float duration = 0.0f;   // seconds
-};
-
-// The origin of a stage's seconds (clock.cpp).
-struct ClockOrigin {
-    bool started = false;
-    std::int64_t frequency = 0;       // counts per second
-    std::int64_t start = 0;           // the counter at the origin, as the counter reports it
-    bool countsMilliseconds = false;  // no high-resolution counter: the millisecond one instead
-};
 
 // Frames cleared fully whatever the scene asks, at the start of each screen: the first two, so
 // that a scene that keeps its frame starts from clean front and back buffers.
@@ -74,32 +59,36 @@ struct StageCarry {
 // What a whole frame leaves is held in tests/gl/frame_state_test.cpp.
 class Kaleidoscope {
 public:
-    // Needs a current OpenGL context: seeds its generator, sets viewport, projection and depth
-    // state, builds the layouts, selects the start state's (or a random one), starts the clock
-    // and creates and initialises the scene. width × height is the window's size in pixels;
-    // the program names the scene. screen counts the stages of one run drawn side by side (0
-    // for the first monitor's): each draws its own sequence. carried: what the stage this
-    // one replaces on the same screen handed on (handOver), or null for a new screen.
-    Kaleidoscope(const Program &program, int width, int height, const StartState &start = {},
-                 int screen = 0, const StageCarry *carried = nullptr);
+    // Needs a current OpenGL context: seeds its generator from the calendar second, sets
+    // viewport, projection and depth state, builds the layouts, selects the start state's (or
+    // a random one), starts the clock at the counter's reading now and creates and
+    // initialises the scene. width × height is the window's size in pixels; the program names
+    // the scene. screen counts the stages of one run drawn side by side (0 for the first
+    // monitor's): each draws its own sequence. carried: what the stage this one replaces on
+    // the same screen handed on (handOver), or null for a new screen.
+    Kaleidoscope(const Program &program, int width, int height, const CounterReading &now,
+                 std::time_t calendarSecond, const StartState &start = {}, int screen = 0,
+                 const StageCarry *carried = nullptr);
     ~Kaleidoscope();
     Kaleidoscope(const Kaleidoscope &) = delete;
     Kaleidoscope &operator=(const Kaleidoscope &) = delete;
 
     // A new client size in pixels: viewport and projection follow it.
     void resize(int width, int height);
-    // Viewport width over height. A side of no pixels counts as one, so that a client area
-    // of no height or width still gives a number.
-    float viewportAspect() const;
-    // One frame into the window's context, from clear to flush; the caller swaps.
-    void renderFrame(std::uint32_t flags);
-    // Time moves and the scene follows it: once per frame.
-    void advance();
+    // Viewport width over height (aspectOf).
+    float viewportAspect() const { return aspectOf(width, height); }
+    // One frame into the window's context, from clear to flush, at the counter's reading now;
+    // the caller swaps.
+    void renderFrame(std::uint32_t flags, const CounterReading &now);
+    // Time moves to the reading and the scene follows it: once per frame.
+    void advance(const CounterReading &now);
 
     void toggleMirror();
-    // Only a program with the glow toggle lets the user switch the glow; in the other the
-    // scene alone decides.
+    // The user's switch (key S). It counts only in a program with the glow toggle
+    // (glowSwitchedOff); in the other the scene alone decides.
     void toggleGlow();
+    // The user's switch holds the glow off: the one place the glow toggle gates.
+    bool glowSwitchedOff() const;
 
     // Wedge drawing (wedges.cpp): the scene once per wedge, rotated, mirrored and clipped.
     void drawMirrored(const MirrorLayout &layout);
@@ -112,17 +101,8 @@ public:
     bool placeComposedSource(const MirrorLayout &layout);
     void drawComposedSource(const MirrorLayout &layout, bool withGlow);
 
-    // Layout choice (transitions.cpp). index is 0 … 6; with animate the wedge angle glides
-    // from the angle on screen to the new one over two seconds.
-    void selectLayout(int index, bool animate);
-    void selectRandomLayout(bool animate);
-    // The per-frame step of a running glide: rebuilds the scratch layout at the blended angle
-    // and returns it, also on the frame that ends the glide. Without a glide: currentLayout.
-    const MirrorLayout &transitionStep();
-
-    // Frame clock (clock.cpp). startClock sets the origin, unless one was handed on.
-    void startClock();
-    void tickClock();
+    // Layout choice, the keys' (TimeLine::selectLayout).
+    void selectLayout(int index, bool animate) { timeLine.selectLayout(index, animate); }
 
     // What the stage built next for this screen carries on with (F1's rebuild).
     StageCarry handOver() const;
@@ -147,28 +127,20 @@ public:
 
     const Program &program;              // the program the stage draws for
 
-    MirrorLayout layouts[kLayoutCount];  // entry k: 360/(10 + 2k) degrees, 10 … 22 wedges
+    // The clock, the layouts and the glide, and the generator; and what the scene sees.
+    TimeLine timeLine;
+    SceneContext sceneContext;
     Scene *scene = nullptr;              // owned; null only when it could not be allocated
     int sceneIndex = 0;                  // which scene the program's createScene builds: always 0
     int width = 0;                       // viewport size in pixels
     int height = 0;
-    MirrorLayout *currentLayout = nullptr;  // the selected layout; the target during a glide
     bool mirroringActive = false;        // this frame draws rotated and mirrored wedges
     bool useDepthTest = false;
-    // Since the clock's origin, in whole milliseconds. A double, so that a frame's step is as
-    // exact on the thirtieth day as in the first minute: in a float it grows past a
-    // millisecond after 4.5 hours. What the stage and its scene keep of it stays a double too,
-    // and only a difference of two, a span of seconds, goes on in single precision.
-    double seconds = 0.0;
     bool mirrorOff = false;              // the user's switch against mirroring (key M)
     bool glowOff = true;                 // the user's switch against the glow (key S)
     // Draw the light way: each wedge image composed from one drawing of the scene, where the
     // frame allows it. Off, every wedge image is the scene drawn again (the exact way).
     bool lightWay = false;
-    // Every random choice of the stage and its scene draws from this. Seeded from the
-    // calendar second when the stage is built, so only 256 sequences exist.
-    crt::Random random;
-
 private:
     // Pixel columns left … right and rows bottom … top of a frame's grid.
     struct Box {
@@ -213,9 +185,6 @@ private:
     ComposeSource glowSum;        // the glow's layers summed over glowSource's box; luminance
     std::vector<std::array<float, 2>> composeRays;  // the far ends of the wedges' edges
 
-    ClockOrigin clockOrigin;
-    Glide glide;
-    MirrorLayout glideLayout;  // rebuilt in place at the blended angle every glide frame
     int forcedClearFrames = kForcedClearFrames;  // still to come on this screen
     // Both glow extensions were found in the stage's context, and the glow texture was made.
     // The glow uses neither extension; they only gate it.
@@ -232,9 +201,6 @@ private:
     // The light way's summed layers over the frame's source, in its box (glow.cpp).
     void laySummedGlowOverSource();
 
-    float glideProgress() const;
-    float glideAngle(float progress) const;
-
     // The light way's sources (composed_wedges.cpp): where one lies at a scale (false where it
     // has no room in the buffer), its scene drawn into the corner, the corner kept in its
     // texture; every wedge image, each a triangle of its texture, into the viewport set.
@@ -243,12 +209,11 @@ private:
     void drawSourceScene(const MirrorLayout &layout, const ComposeSource &source);
     void keepSource(ComposeSource &source, draw::Texels texels);
     void composeWedges(const MirrorLayout &layout, const ComposeSource &source);
-    bool isStageLayout(const MirrorLayout &layout) const;
     bool closesCircle(const MirrorLayout &layout) const;
     void setViewportAndProjection();
     void clearCorner(int width, int height);
     // This frame captures and lays over the glow: the scene wants it, the driver allows it,
-    // and the user has not switched it off.
+    // and the user's switch does not hold it off.
     bool glowInUse();
 };
 

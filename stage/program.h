@@ -2,7 +2,6 @@
 // programs/<name>/: the rest of the code is the same for both and built once.
 #pragma once
 
-class Kaleidoscope;
 class Scene;
 
 struct Program {
@@ -10,6 +9,6 @@ struct Program {
     const char *image;  // the resource its scene makes its texture from
     // Its scene for sceneIndex 0, constructed but not initialised; null for any other index,
     // or when the scene cannot be allocated.
-    Scene *(*createScene)(int sceneIndex, Kaleidoscope &stage);
+    Scene *(*createScene)(int sceneIndex);
     bool hasGlowToggle;  // the user may switch the glow: key S and the option --glow
 };

@@ -2,13 +2,11 @@
 // allows mirroring.
 #include "scene.h"
 
-Scene::Scene(Kaleidoscope &stage) : stage(stage) {}
-
 Scene::~Scene() = default;
 
-void Scene::init() {}
-void Scene::update() {}
-void Scene::draw() {}
+void Scene::init(SceneContext &) {}
+void Scene::update(SceneContext &) {}
+void Scene::draw(const SceneContext &) {}
 void Scene::beginDraw() {}
 void Scene::endDraw() {}
 bool Scene::clipsWedges() { return true; }

@@ -1,20 +1,23 @@
 // Scene: what the kaleidoscope shows inside one wedge, behind one interface. Each program
-// builds its own through the createScene of its Program record (stage/program.h).
+// builds its own through the createScene of its Program record (stage/program.h). A scene
+// reaches its stage only through the context it is handed (stage/scene_context.h).
 #pragma once
 
-class Kaleidoscope;
+#include "stage/scene_context.h"
 
 class Scene {
 public:
-    explicit Scene(Kaleidoscope &stage);
+    Scene() = default;
+    Scene(const Scene &) = delete;
+    Scene &operator=(const Scene &) = delete;
 
     // Spawns the sprites, loads the texture, sets the clear colour. Once, with the context
     // current, the layouts built and the clock started.
-    virtual void init();
-    // Moves every sprite to the stage's seconds. Once per frame, before anything is drawn.
-    virtual void update();
+    virtual void init(SceneContext &context);
+    // Moves every sprite to the context's seconds. Once per frame, before anything is drawn.
+    virtual void update(SceneContext &context);
     // Draws every sprite, once per wedge image; leaves matrices and state as it found them.
-    virtual void draw();
+    virtual void draw(const SceneContext &context);
     // Sets the drawing state for a pass of wedge images: blending, culling, depth test,
     // texturing and the scene's texture.
     virtual void beginDraw();
@@ -32,8 +35,4 @@ public:
 
     // Scenes are released through the stage that holds them.
     virtual ~Scene();
-
-    // The stage that created the scene and outlives it: the sprite operations reach the
-    // stage's clock, size, layout and random generator through their scene.
-    Kaleidoscope &stage;
 };

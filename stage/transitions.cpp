@@ -1,9 +1,9 @@
 // Layout choice and the animated change of wedge angle between layouts.
 //
-// The glide belongs to the stage, and is handed on with its clock to the stage of a rebuilt
-// window: a glide running when F1 is pressed goes on in the new stage's frames, whose clock
-// reads the same time line.
-#include "kaleidoscope.h"
+// The glide belongs to the time line, and is handed on with its clock to the stage of a
+// rebuilt window: a glide running when F1 is pressed goes on in the new stage's frames, whose
+// clock reads the same origin.
+#include "time_line.h"
 
 #include "stage/unit_random.h"
 
@@ -18,21 +18,21 @@ float smoothstep(float x)
 
 } // namespace
 
-float Kaleidoscope::glideProgress() const
+float TimeLine::glideProgress() const
 {
-    return static_cast<float>(seconds - glide.start) / glide.duration;
+    return spanBetween(moment, glide.start) / glide.duration;
 }
 
-float Kaleidoscope::glideAngle(float progress) const
+float TimeLine::glideAngle(float progress) const
 {
     return glide.fromAngle + smoothstep(progress) * (glide.toAngle - glide.fromAngle);
 }
 
-void Kaleidoscope::selectLayout(int index, bool animate)
+void TimeLine::selectLayout(int index, bool animate)
 {
-    const MirrorLayout *previous = currentLayout;
-    // From here on everything that reads currentLayout sees the target, also mid-glide.
-    currentLayout = &layouts[(index % kLayoutCount + kLayoutCount) % kLayoutCount];
+    const float previousAngle = layouts[current].wedgeAngle;
+    // From here on everything that reads the current layout sees the target, also mid-glide.
+    current = (index % kLayoutCount + kLayoutCount) % kLayoutCount;
     if (!animate)
         return;  // a running glide goes on towards its old target
 
@@ -44,22 +44,22 @@ void Kaleidoscope::selectLayout(int index, bool animate)
         glide.fromAngle = glideAngle(progress);
     } else {
         glide.active = true;
-        glide.fromAngle = previous->wedgeAngle;
+        glide.fromAngle = previousAngle;
     }
-    glide.start = seconds;
+    glide.start = moment;
     glide.duration = 2.0f;
-    glide.toAngle = currentLayout->wedgeAngle;
+    glide.toAngle = layouts[current].wedgeAngle;
 }
 
-void Kaleidoscope::selectRandomLayout(bool animate)
+void TimeLine::selectRandomLayout(bool animate)
 {
     selectLayout(randomBelow(random, kLayoutCount), animate);
 }
 
-const MirrorLayout &Kaleidoscope::transitionStep()
+const MirrorLayout &TimeLine::transitionStep()
 {
     if (!glide.active)
-        return *currentLayout;
+        return layouts[current];
 
     float progress = glideProgress();
     if (progress >= 1.0f) {

@@ -29,14 +29,14 @@ void Kaleidoscope::drawMirrored(const MirrorLayout &layout)
         // Planes are given in the coordinates current at the call, so they turn with the wedge.
         draw::clipPlane(0, layout.clipPlane0);
         draw::clipPlane(1, layout.clipPlane1);
-        scene->draw();
+        scene->draw(sceneContext);
         if (mirroringActive) {
             // The mirror image winds the other way: clockwise faces are its front faces.
             draw::scale(-1.0f, 1.0f, 1.0f);
             draw::frontFaces(draw::Winding::Clockwise);
             draw::clipPlane(0, layout.clipPlane0);
             draw::clipPlane(1, layout.clipPlane1);
-            scene->draw();
+            scene->draw(sceneContext);
         }
         draw::popMatrix();
         if (!mirroringActive)

@@ -5,13 +5,13 @@
 //
 // All arithmetic is single precision, except where a unit random number u or the runtime's
 // pow takes part: those are double, and the value is rounded once, where it is stored. A
-// moment on the stage's time line (its seconds, a layer's birth) is a double too; a span
-// between two, or the turn at one, is rounded once into a float.
+// moment on the stage's time line (its seconds, a layer's birth) is kept as the time line keeps
+// its own (keptMoment); a span between two is rounded once into a float (spanBetween).
 #include "clouds_scene.h"
 
 #include "images/jpeg_texture.h"
 #include "scenes/sprite_quad.h"
-#include "stage/kaleidoscope.h"
+#include "stage/time_line.h"
 #include "stage/unit_random.h"
 
 #include "draw/draw.h"
@@ -25,36 +25,39 @@ constexpr float kLifePerSecond = 0.033333335f;  // 1/30
 
 } // namespace
 
-CloudsScene::CloudsScene(Kaleidoscope &stage) : Scene(stage) {}
-
 CloudsScene::~CloudsScene()
 {
     delete[] layers;
     delete texture;
 }
 
-void CloudsScene::init()
+void CloudsScene::init(SceneContext &context)
 {
-    layers = new CloudLayer[kLayerCount];
     texture = new ImageTexture{};
-    loadResourceTexture(*texture, stage.program.image);
+    loadResourceTexture(*texture, context.image());
     draw::disable(draw::Feature::Lighting);
-    layers[0].spawn(*this, 0.0f);
-    layers[1].spawn(*this, 1.0f);
+    spawnLayers(context);
     draw::clearColour(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-void CloudLayer::spawn(CloudsScene &clouds, float index)
+void CloudsScene::spawnLayers(SceneContext &context)
+{
+    layers = new CloudLayer[kLayerCount];
+    layers[0].spawn(context, 0.0f);
+    layers[1].spawn(context, 1.0f);
+}
+
+void CloudLayer::spawn(SceneContext &context, float index)
 {
     life = 0.5f * index;
     texShift = 0.5f * index;
-    respawn(clouds);
+    respawn(context);
 }
 
-void CloudLayer::respawn(CloudsScene &clouds)
+void CloudLayer::respawn(SceneContext &context)
 {
-    crt::Random &random = clouds.stage.random;
-    birthTime = clouds.stage.seconds - life * kLifeSeconds;
+    crt::Random &random = context.random();
+    birthTime = keptMoment(context.seconds() - life * kLifeSeconds);
     for (float &channel : tint)
         channel = static_cast<float>(0.6f + 0.4f * unitRandom(random));
     zoomRange = static_cast<float>(2.0f + 8.0f * unitRandom(random));
@@ -63,9 +66,9 @@ void CloudLayer::respawn(CloudsScene &clouds)
 // The window's side is zoomRange to the power 1 − 2 × life: zoomRange at birth, the image's
 // full height at mid-life, 1/zoomRange at the end; always centred on (texShift + 0.5, 0.5).
 // Its width in texture coordinates is a quarter of its height: a square on the 4 : 1 image.
-void CloudLayer::update(CloudsScene &clouds)
+void CloudLayer::update(SceneContext &context)
 {
-    life = static_cast<float>(clouds.stage.seconds - birthTime) * kLifePerSecond;
+    life = spanBetween(context.seconds(), birthTime) * kLifePerSecond;
     if (life < 0.5f) {
         const float p = 2.0f * life;
         alpha = p;
@@ -89,24 +92,25 @@ void CloudLayer::update(CloudsScene &clouds)
     }
     if (life > 1.0f) {
         life = 0.0f;  // the new life starts now; the time run over is dropped
-        respawn(clouds);
+        respawn(context);
     }
 }
 
-float CloudsScene::turnDegrees() const
+float turnDegreesAt(double seconds)
 {
-    return static_cast<float>(std::fmod(stage.seconds * kDegreesPerSecond, 360.0));
+    if (seconds < kFloatMomentsEnd)
+        return static_cast<float>(seconds) * kDegreesPerSecond;
+    return static_cast<float>(std::fmod(seconds * kDegreesPerSecond, 360.0));
 }
 
-void CloudLayer::draw(const CloudsScene &clouds) const
+void CloudLayer::draw(const SceneContext &context) const
 {
     if (alpha == 0.0f)
         return;  // nothing drawn, no state changed
-    const Kaleidoscope &stage = clouds.stage;
     draw::pushMatrix();
-    draw::rotate(clouds.turnDegrees(), 0.0f, 0.0f, 1.0f);
+    draw::rotate(turnDegreesAt(context.seconds()), 0.0f, 0.0f, 1.0f);
     // Portrait and landscape viewports of the same proportions get the same square.
-    float aspect = stage.viewportAspect();
+    float aspect = context.aspect();
     if (aspect < 1.0f)
         aspect = 1.0f / aspect;
     const float scale = kHalfSide * aspect;
@@ -118,17 +122,17 @@ void CloudLayer::draw(const CloudsScene &clouds) const
     draw::popMatrix();
 }
 
-void CloudsScene::update()
+void CloudsScene::update(SceneContext &context)
 {
     for (int i = 0; i < kLayerCount; ++i)
-        layers[i].update(*this);
+        layers[i].update(context);
 }
 
 // Layer 1 over layer 0: at the same depth, it passes the stage's less-or-equal depth test.
-void CloudsScene::draw()
+void CloudsScene::draw(const SceneContext &context)
 {
     for (int i = 0; i < kLayerCount; ++i)
-        layers[i].draw(*this);
+        layers[i].draw(context);
 }
 
 // The texture environment stays the loader's: the texture modulates, so each layer shows its

@@ -3,13 +3,13 @@
 //
 // All arithmetic is single precision, except where a unit random number u takes part: u is a
 // double (see unit_random.h), and the value is rounded once, where it is stored. A moment on
-// the stage's time line (its seconds, a disc's birth) is a double too; the span between two is
-// rounded once into a float.
+// the stage's time line (its seconds, a disc's birth) is kept as the time line keeps its own
+// (keptMoment); the span between two is rounded once into a float (spanBetween).
 #include "discs_scene.h"
 
 #include "images/jpeg_texture.h"
 #include "scenes/sprite_quad.h"
-#include "stage/kaleidoscope.h"
+#include "stage/time_line.h"
 #include "stage/unit_random.h"
 
 #include "draw/draw.h"
@@ -29,41 +29,43 @@ constexpr float kPulse = 25.132f;          // radians of cosine per life: four c
 
 } // namespace
 
-DiscsScene::DiscsScene(Kaleidoscope &stage) : Scene(stage)
-{
-    baseSize = static_cast<float>(0.001f + 0.249f * unitRandom(stage.random));
-    baseSpin = static_cast<float>(3200.0f * unitRandom(stage.random));
-    sameForAll = unitRandom(stage.random) < 0.5;
-}
-
 DiscsScene::~DiscsScene()
 {
     delete[] discArray;
     delete texture;
 }
 
-void DiscsScene::init()
+void DiscsScene::init(SceneContext &context)
 {
-    discArray = new Disc[kDiscCount];
     // The texture first: a disc's texture window is measured in the mask's pixels.
     texture = new ImageTexture{};
-    loadResourceTexture(*texture, stage.program.image);
+    loadResourceTexture(*texture, context.image());
     draw::disable(draw::Feature::Lighting);
-    for (int i = 0; i < kDiscCount; ++i)
-        discArray[i].spawn(*this, static_cast<float>(i) * kPhaseStep);  // the last rounds to exactly 1
+    spawnDiscs(context);
     draw::clearColour(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-void Disc::spawn(DiscsScene &discs, float phase)
+void DiscsScene::spawnDiscs(SceneContext &context)
 {
-    life = phase;
-    respawn(discs);
+    crt::Random &random = context.random();
+    baseSize = static_cast<float>(0.001f + 0.249f * unitRandom(random));
+    baseSpin = static_cast<float>(3200.0f * unitRandom(random));
+    sameForAll = unitRandom(random) < 0.5;
+    discArray = new Disc[kDiscCount];
+    for (int i = 0; i < kDiscCount; ++i)
+        discArray[i].spawn(*this, context, static_cast<float>(i) * kPhaseStep);  // the last rounds to exactly 1
 }
 
-void Disc::respawn(DiscsScene &discs)
+void Disc::spawn(DiscsScene &discs, SceneContext &context, float phase)
 {
-    crt::Random &random = discs.stage.random;
-    birthTime = discs.stage.seconds - life * kLifeSeconds;
+    life = phase;
+    respawn(discs, context);
+}
+
+void Disc::respawn(DiscsScene &discs, SceneContext &context)
+{
+    crt::Random &random = context.random();
+    birthTime = keptMoment(context.seconds() - life * kLifeSeconds);
 
     if (discs.sameForAll) {
         spin = discs.baseSpin;
@@ -97,15 +99,15 @@ void Disc::respawn(DiscsScene &discs)
     position.z = static_cast<float>(2.0f * unitRandom(random));
 }
 
-void Disc::update(DiscsScene &discs)
+void Disc::update(DiscsScene &discs, SceneContext &context)
 {
     // Read before a rebirth can choose a new layout: this update still uses the old one.
-    const float edge = discs.stage.currentLayout->edgeLength;
-    life = static_cast<float>(discs.stage.seconds - birthTime) * kLifePerSecond;
+    const float edge = context.edgeLength();
+    life = spanBetween(context.seconds(), birthTime) * kLifePerSecond;
     if (life > 1.0f) {
         life = life - std::trunc(life);  // a long pause keeps only the fraction
-        discs.stepDrift();
-        respawn(discs);
+        discs.stepDrift(context);
+        respawn(discs, context);
     }
     position.x = kGrowth * edge * life - edge;  // from −E at birth to 2E at the end
     angle = spin * life;
@@ -130,13 +132,13 @@ void Disc::draw() const
     draw::popMatrix();
 }
 
-void DiscsScene::update()
+void DiscsScene::update(SceneContext &context)
 {
     for (int i = 0; i < kDiscCount; ++i)
-        discArray[i].update(*this);
+        discArray[i].update(*this, context);
 }
 
-void DiscsScene::draw()
+void DiscsScene::draw(const SceneContext &)
 {
     for (int i = 0; i < kDiscCount; ++i)
         discArray[i].draw();
@@ -170,16 +172,16 @@ bool DiscsScene::wantsGlow()
 
 // A glide is counted in rebirths, about five a second. It either holds a level or sends it
 // into the other half of its range, and eases in and out, so the levels never jump.
-void DiscsScene::stepDrift()
+void DiscsScene::stepDrift(SceneContext &context)
 {
-    crt::Random &random = stage.random;
+    crt::Random &random = context.random();
     ++glideStep;
     if (glideStep > glideLength) {
         glideStep = 0;
         glideLength = 1 + randomBelow(random, 100);
         sameForAll = unitRandom(random) < 0.5;
         if (unitRandom(random) < 0.1f)
-            stage.selectRandomLayout(true);
+            context.requestNewLayout();
 
         sizeFrom = baseSize;
         if (unitRandom(random) < 0.5) {

@@ -2,7 +2,7 @@
 // of the discs that works out each disc's colour and size at every draw, as the drawing was
 // first written. Whatever the program does to draw a frame more cheaply, not a byte of the
 // picture may change.
-#include "platform/performance_counter.h"
+#include "platform/crt_time.h"
 #include "programs/programs.h"
 #include "scenes/discs/discs_scene.h"
 #include "stage/kaleidoscope.h"
@@ -45,8 +45,8 @@ void referenceDraw(const Disc &disc)
 // Draws the real scene's discs the reference way, with the real scene's drawing state.
 class ReferenceDiscs : public Scene {
 public:
-    explicit ReferenceDiscs(DiscsScene &real) : Scene(real.stage), real(real) {}
-    void draw() override
+    explicit ReferenceDiscs(DiscsScene &real) : real(real) {}
+    void draw(const SceneContext &) override
     {
         for (int i = 0; i < kDiscCount; ++i)
             referenceDraw(real.discArray[i]);
@@ -62,13 +62,13 @@ TEST(DiscsFrames, AreTheSameToTheByteAsTheReferenceDrawingOfTheSameState)
 {
     constexpr int kSize = 256;
     TestWindow window(kSize, kSize);
-    FakePerformanceCounter counter{1000, 0, 0};
-    installFakePerformanceCounter(&counter);
-    auto stage = std::make_unique<Kaleidoscope>(discsProgram, kSize, kSize);
-    stage->random.srand(3);  // the same scene on every run
+    CounterReading counter{0, 1000};
+    auto stage = std::make_unique<Kaleidoscope>(discsProgram, kSize, kSize, counter,
+                                                crt::time(nullptr));
+    stage->timeLine.random.srand(3);  // the same scene on every run
     delete stage->scene;
-    stage->scene = discsProgram.createScene(0, *stage);
-    stage->scene->init();
+    stage->scene = discsProgram.createScene(0);
+    stage->scene->init(stage->sceneContext);
     auto &discs = *static_cast<DiscsScene *>(stage->scene);
     ReferenceDiscs reference(discs);
 
@@ -79,8 +79,8 @@ TEST(DiscsFrames, AreTheSameToTheByteAsTheReferenceDrawingOfTheSameState)
         for (double t : {0.4, 3.0, 7.25, 7.3, 19.9, 20.05, 44.5, 61.0}) {
             if (t == 7.25)
                 stage->selectLayout(glow ? 2 : 5, true);  // some frames mid-glide
-            counter.count = static_cast<LONGLONG>(std::llround(t * 1000));
-            stage->renderFrame(kMirrorRequested);
+            counter.count = static_cast<std::int64_t>(std::llround(t * 1000));
+            stage->renderFrame(kMirrorRequested, counter);
             const Frame drawn = window.read(GL_BACK);
             // Kept where asked: both systems' builds draw these states, to the same bytes.
             keepPicture(drawn, "discs_glow" + std::to_string(glow) + "_" +
@@ -93,7 +93,7 @@ TEST(DiscsFrames, AreTheSameToTheByteAsTheReferenceDrawingOfTheSameState)
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glLoadIdentity();
             gluLookAt(0.0, 0.0, 5.5, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-            const MirrorLayout &layout = stage->transitionStep();
+            const MirrorLayout &layout = stage->timeLine.transitionStep();
             if (glow)
                 stage->captureGlowSource(layout);
             stage->drawMirrored(layout);
@@ -111,7 +111,6 @@ TEST(DiscsFrames, AreTheSameToTheByteAsTheReferenceDrawingOfTheSameState)
         }
     }
     EXPECT_EQ(framesCompared, 16);
-    installFakePerformanceCounter(nullptr);
 }
 
 } // namespace

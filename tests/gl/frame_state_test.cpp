@@ -1,7 +1,7 @@
 // What a frame leaves of the OpenGL state, whichever passes drew it: the exact way or the
 // light way, with the glow or without, mirrored or not. Each pass sets what it needs and says
 // what it leaves (stage/kaleidoscope.h); this holds them to it, for both programs' scenes.
-#include "platform/performance_counter.h"
+#include "platform/crt_time.h"
 #include "programs/programs.h"
 #include "scenes/clouds/clouds_scene.h"
 #include "scenes/discs/discs_scene.h"
@@ -50,11 +50,11 @@ TEST(FrameState, EveryWayOfDrawingAFrameLeavesTheSameStateForTheNext)
 {
     constexpr int kWidth = 320, kHeight = 240;
     TestWindow window(kWidth, kHeight);
-    FakePerformanceCounter counter{1000, 0, 0};
-    installFakePerformanceCounter(&counter);
+    CounterReading counter{0, 1000};
     replaceExtensionString("GL_ARB_multitexture GL_EXT_compiled_vertex_array");
     for (const Program *program : {&discsProgram, &cloudsProgram}) {
-        auto stage = std::make_unique<Kaleidoscope>(*program, kWidth, kHeight);
+        auto stage = std::make_unique<Kaleidoscope>(*program, kWidth, kHeight, counter,
+                                                crt::time(nullptr));
         const bool discs = program == &discsProgram;
         for (bool light : {false, true})
             for (bool glow : {false, true})
@@ -67,7 +67,7 @@ TEST(FrameState, EveryWayOfDrawingAFrameLeavesTheSameStateForTheNext)
                     stage->glowOff = !glow;
                     stage->mirrorOff = !mirror;
                     counter.count += 500;
-                    stage->renderFrame(kMirrorRequested);
+                    stage->renderFrame(kMirrorRequested, counter);
 
                     // The scene's pass leaves blending and texturing off, and its own culling
                     // and depth test: the discs' depth test off, the clouds' on; the glow's
@@ -97,7 +97,6 @@ TEST(FrameState, EveryWayOfDrawingAFrameLeavesTheSameStateForTheNext)
                 }
     }
     replaceExtensionString(nullptr);
-    installFakePerformanceCounter(nullptr);
 }
 
 } // namespace

@@ -37,10 +37,10 @@ TEST_F(Frames, TheBaseSceneDrawsNothingClipsNeverKeepsTheFrameWantsNoGlowAndAllo
     setSceneFactory(nullptr);  // the test program then builds a plain Scene
     auto stage = makeStage();
     Scene &scene = *stage->scene;
-    scene.init();
-    scene.update();
+    scene.init(stage->sceneContext);
+    scene.update(stage->sceneContext);
     scene.beginDraw();
-    scene.draw();
+    scene.draw(stage->sceneContext);
     scene.endDraw();
     EXPECT_TRUE(scene.clipsWedges());
     EXPECT_FALSE(scene.keepsFrame());
@@ -50,16 +50,11 @@ TEST_F(Frames, TheBaseSceneDrawsNothingClipsNeverKeepsTheFrameWantsNoGlowAndAllo
 
 TEST_F(Frames, ConstructionSetsUpTheSceneAndTheDepthState)
 {
-    int indexAsked = -1;
-    setSceneFactory([&](Kaleidoscope &stage) {
-        indexAsked = stage.sceneIndex;
-        return new TestScene(stage);
-    });
     auto stage = makeStage();
     ASSERT_NE(stage->scene, nullptr);
-    EXPECT_EQ(indexAsked, 0);
+    EXPECT_EQ(stage->sceneIndex, 0);  // the index the test program builds its scene for
     EXPECT_EQ(sceneOf(*stage).calls, std::vector<std::string>{"init"});
-    EXPECT_EQ(&stage->scene->stage, stage.get());
+    EXPECT_EQ(sceneOf(*stage).handed, &stage->sceneContext);
     EXPECT_FALSE(stage->mirrorOff);
     EXPECT_TRUE(stage->glowOff);
     EXPECT_TRUE(stage->useDepthTest);
@@ -76,9 +71,9 @@ TEST_F(Frames, ConstructionSetsUpTheSceneAndTheDepthState)
     EXPECT_EQ(clearDepth, 1.0f);
 
     for (int k = 0; k < kLayoutCount; ++k)
-        EXPECT_EQ(stage->layouts[k].wedgeCount, 10 + 2 * k);
-    EXPECT_GE(stage->currentLayout, &stage->layouts[0]);
-    EXPECT_LE(stage->currentLayout, &stage->layouts[kLayoutCount - 1]);
+        EXPECT_EQ(stage->timeLine.layout(k).wedgeCount, 10 + 2 * k);
+    EXPECT_GE(&stage->timeLine.currentLayout(), &stage->timeLine.layout(0));
+    EXPECT_LE(&stage->timeLine.currentLayout(), &stage->timeLine.layout(kLayoutCount - 1));
 }
 
 TEST_F(Frames, TheProjectionLooksAt90DegreesAndAZeroHeightCountsAsOnePixel)
@@ -99,7 +94,7 @@ TEST_F(Frames, TheProjectionLooksAt90DegreesAndAZeroHeightCountsAsOnePixel)
     GLint matrixMode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
     EXPECT_EQ(matrixMode, GL_MODELVIEW);
-    stage->renderFrame(kMirrorRequested);  // and a frame of no height draws without complaint
+    stage->renderFrame(kMirrorRequested, counter);  // and a frame of no height draws without complaint
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -109,7 +104,7 @@ TEST_F(Frames, AFrameUpdatesOnceThenDrawsAndFlushes)
     TestScene &scene = sceneOf(*stage);
     scene.calls.clear();
     setTime(1.0);
-    stage->renderFrame(kMirrorRequested);
+    stage->renderFrame(kMirrorRequested, counter);
     EXPECT_EQ(scene.calls, (std::vector<std::string>{"update", "beginDraw", "endDraw"}));
     EXPECT_EQ(scene.updateSeconds, std::vector<float>{1.0f});
 }
@@ -136,7 +131,7 @@ TEST_F(Frames, MirroringNeedsTheFlagTheScenesConsentAndTheUserSwitchOn)
         if (stage->mirrorOff != c.mirrorOff)
             stage->toggleMirror();
         scene.draws = 0;
-        stage->renderFrame(c.flags);
+        stage->renderFrame(c.flags, counter);
         EXPECT_EQ(stage->mirroringActive, c.mirroring) << std::hex << "flags " << c.flags;
         EXPECT_EQ(scene.draws > 1, c.mirroring) << std::hex << "flags " << c.flags;
     }
@@ -158,7 +153,7 @@ TEST_F(Frames, ASceneThatDoesNotKeepItsFrameIsDrawnIntoAClearedBackBufferEveryFr
     auto stage = makeStage();
     for (int frameNumber = 1; frameNumber <= 4; ++frameNumber) {
         paintBothBuffersRed();
-        stage->renderFrame(kMirrorRequested);
+        stage->renderFrame(kMirrorRequested, counter);
         EXPECT_EQ(drawBuffer(), GL_BACK) << "frame " << frameNumber;
         EXPECT_FALSE(isRed(window.read(GL_BACK))) << "frame " << frameNumber;
     }
@@ -170,7 +165,7 @@ TEST_F(Frames, TheTwoForcedFullClearsBelongToTheFirstTwoFramesOfTheScreen)
     auto first = makeStage();
     for (int frameNumber = 1; frameNumber <= 4; ++frameNumber) {
         paintBothBuffersRed();
-        first->renderFrame(kMirrorRequested);
+        first->renderFrame(kMirrorRequested, counter);
         const bool forced = frameNumber <= 2;
         EXPECT_EQ(drawBuffer(), forced ? GL_BACK : GL_FRONT) << "frame " << frameNumber;
         if (forced)
@@ -184,13 +179,13 @@ TEST_F(Frames, TheTwoForcedFullClearsBelongToTheFirstTwoFramesOfTheScreen)
     first.reset();
     auto second = makeStage({}, 0, &carried);
     paintBothBuffersRed();
-    second->renderFrame(kMirrorRequested);
+    second->renderFrame(kMirrorRequested, counter);
     EXPECT_EQ(drawBuffer(), GL_FRONT);
     second.reset();
 
     // The stage of another screen (another monitor) clears its own first two.
     auto other = makeStage({}, 1);
-    other->renderFrame(kMirrorRequested);
+    other->renderFrame(kMirrorRequested, counter);
     EXPECT_EQ(drawBuffer(), GL_BACK);
 }
 
@@ -198,14 +193,59 @@ TEST_F(Frames, AStageBuiltAfterTheFirstFramesGetsNoForcedClear)
 {
     configure = [](TestScene &scene) { scene.keeps = true; };
     auto first = makeStage();
-    first->renderFrame(kMirrorRequested);
+    first->renderFrame(kMirrorRequested, counter);
     const StageCarry carried = first->handOver();
     first.reset();
     auto second = makeStage({}, 0, &carried);
-    second->renderFrame(kMirrorRequested);
+    second->renderFrame(kMirrorRequested, counter);
     EXPECT_EQ(drawBuffer(), GL_BACK) << "the second frame of the screen is still forced";
-    second->renderFrame(kMirrorRequested);
+    second->renderFrame(kMirrorRequested, counter);
     EXPECT_EQ(drawBuffer(), GL_FRONT);
+}
+
+// The stage's time is the time line it is handed readings for: its scene's set-up sees the
+// moment the clock started at, each frame's update the frame's reading, and a stage built
+// after a rebuild hands its scene's set-up the running clock and goes on with the glide.
+TEST_F(Frames, TheScenesSetUpSeesTheStartAndEachUpdateTheFramesReading)
+{
+    // n milliseconds as the clock has them: n × 0.001f, rounded into a float.
+    auto at = [](int n) { return static_cast<float>(n * static_cast<double>(0.001f)); };
+    counter.count = 123456789;  // the origin is wherever the counter stands
+    auto first = makeStage(StartState{2});
+    EXPECT_EQ(sceneOf(*first).initSeconds, 0.0);
+    first->selectLayout(5, true);
+    counter.count += 1500 * kFrequency / 1000;
+    frame(*first);
+    EXPECT_EQ(sceneOf(*first).updateSeconds, std::vector<float>{at(1500)});
+    const StageCarry carried = first->handOver();
+    first.reset();
+
+    counter.count += 500 * kFrequency / 1000;
+    auto second = makeStage(StartState{6}, 0, &carried);
+    EXPECT_EQ(sceneOf(*second).initSeconds, at(2000));
+    const float angle = second->timeLine.transitionStep().wedgeAngle;
+    EXPECT_EQ(angle, 360.0f / 20) << "the glide carried on, and ended at 2 s";
+    counter.count += 1000 * kFrequency / 1000;
+    second->advance(counter);
+    EXPECT_EQ(sceneOf(*second).updateSeconds, std::vector<float>{at(3000)});
+}
+
+// The stage begins its time line as a time line begun alike (the time line's own tests hold
+// what that is), and its scene draws on from there: the scene's first draw is the number that
+// follows the layout's.
+TEST_F(Frames, TheStageSeedsFromTheCalendarSecondItIsHandedAndItsSceneDrawsNext)
+{
+    for (std::time_t second : {std::time_t{1797379072}, std::time_t{1797379072 + 77}}) {
+        for (int screen : {0, 3}) {
+            TimeLine alike(second, screen);
+            alike.begin(kAnyLayout, counter);
+            Kaleidoscope stage(testProgram, kWindowSize, kWindowSize, counter, second, {}, screen);
+            const int drawn = sceneOf(stage).handed->random().rand();
+            EXPECT_EQ(&stage.timeLine.currentLayout() - &stage.timeLine.layout(0),
+                      &alike.currentLayout() - &alike.layout(0));
+            EXPECT_EQ(drawn, alike.random.rand()) << second << ", screen " << screen;
+        }
+    }
 }
 
 } // namespace

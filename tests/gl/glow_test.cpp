@@ -52,7 +52,7 @@ protected:
     {
         if (!stage.mirrorOff)
             stage.toggleMirror();
-        stage.renderFrame(kMirrorRequested);
+        stage.renderFrame(kMirrorRequested, counter);
         const Frame frame = window.read(GL_BACK);
         return frame.at(frame.width / 2, frame.height / 2)[0];
     }
@@ -89,7 +89,7 @@ TEST_F(Glow, TheOverlayCoversExactlyTheViewportAndTheSmallPictureIsNeverSeen)
     // One unclipped copy: clipped neighbouring wedges can leave a pixel between them undrawn.
     stage->toggleMirror();
     stage->resize(200, 100);
-    stage->renderFrame(kMirrorRequested);
+    stage->renderFrame(kMirrorRequested, counter);
     const Frame frame = window.read(GL_BACK);
     keepPicture(frame, "glow_viewport");
     int inside = 0, outside = 0;
@@ -110,7 +110,7 @@ TEST_F(Glow, AfterTheOverlayDepthTestIsOnBlendingAndTexturingOffAndNoTextureBoun
 {
     auto stage = makeStage();
     stage->toggleGlow();
-    stage->renderFrame(kMirrorRequested);
+    stage->renderFrame(kMirrorRequested, counter);
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
@@ -143,7 +143,7 @@ TEST_F(Glow, AGlowFrameDrawsTheSceneTwiceAfterOneUpdateAndAlwaysClearsFully)
     };
     auto stage = makeStage();
     for (int i = 0; i < 3; ++i)
-        stage->renderFrame(kMirrorRequested);  // past the forced clears
+        stage->renderFrame(kMirrorRequested, counter);  // past the forced clears
     GLint buffer = 0;
     glGetIntegerv(GL_DRAW_BUFFER, &buffer);
     EXPECT_EQ(buffer, GL_FRONT);
@@ -151,7 +151,7 @@ TEST_F(Glow, AGlowFrameDrawsTheSceneTwiceAfterOneUpdateAndAlwaysClearsFully)
     stage->toggleGlow();
     TestScene &scene = sceneOf(*stage);
     scene.calls.clear();
-    stage->renderFrame(kMirrorRequested);
+    stage->renderFrame(kMirrorRequested, counter);
     glGetIntegerv(GL_DRAW_BUFFER, &buffer);
     EXPECT_EQ(buffer, GL_BACK) << "the glow needs the full clear";
     EXPECT_EQ(scene.calls,
@@ -202,7 +202,7 @@ TEST_F(Glow, TheGlowOfAKaleidoscopeIsCentredOnTheViewport)
     auto stage = makeStage();
     stage->selectLayout(1, false);
     stage->toggleGlow();
-    stage->renderFrame(kMirrorRequested);
+    stage->renderFrame(kMirrorRequested, counter);
     const Frame frame = window.read(GL_BACK);
     keepPicture(frame, "glow_kaleidoscope");
     // The glow keeps the picture's symmetry: it is centred and upright.

@@ -3,7 +3,7 @@
 // drawing resamples the turned wedges, so the pictures may differ by a little in a few pixels,
 // never by a wedge, a seam or a shape.
 #include "platform/crt_random.h"
-#include "platform/performance_counter.h"
+#include "platform/crt_time.h"
 #include "programs/programs.h"
 #include "stage/kaleidoscope.h"
 #include "stage/scene.h"
@@ -102,26 +102,22 @@ protected:
     LightWay()
         : window(GetParam().size.width, GetParam().size.height)
     {
-        installFakePerformanceCounter(&counter);
-        stage = std::make_unique<Kaleidoscope>(*GetParam().program, window.width, window.height);
-        stage->random.srand(3);  // the same scene on every run
+        stage = std::make_unique<Kaleidoscope>(*GetParam().program, window.width, window.height,
+                                               counter, crt::time(nullptr));
+        stage->timeLine.random.srand(3);  // the same scene on every run
         delete stage->scene;
-        stage->scene = GetParam().program->createScene(0, *stage);
-        stage->scene->init();
+        stage->scene = GetParam().program->createScene(0);
+        stage->scene->init(stage->sceneContext);
     }
-    ~LightWay() override
-    {
-        stage.reset();
-        installFakePerformanceCounter(nullptr);
-    }
+    ~LightWay() override { stage.reset(); }
 
     // The frame at t seconds, the light way or the exact way; the state is the same for both,
     // since a second update at the same time changes nothing.
     Frame frameAt(double t, bool light)
     {
-        counter.count = static_cast<LONGLONG>(std::llround(t * 1000));
+        counter.count = static_cast<std::int64_t>(std::llround(t * 1000));
         stage->lightWay = light;
-        stage->renderFrame(kMirrorRequested);
+        stage->renderFrame(kMirrorRequested, counter);
         Frame frame = window.read(GL_BACK);
         window.swap();
         return frame;
@@ -131,7 +127,7 @@ protected:
     void compareAt(double t, const std::string &state, double wedgeAngle, bool mirrored = true)
     {
         const Frame exact = frameAt(t, false);
-        const Sector overlap = overlapOf(stage->transitionStep());  // the layout just drawn
+        const Sector overlap = overlapOf(stage->timeLine.transitionStep());  // the layout just drawn
         const Frame light = frameAt(t, true);
         const std::string name = std::string(GetParam().program->name) + "-" +
                                  std::to_string(window.width) + "x" + std::to_string(window.height) +
@@ -157,7 +153,7 @@ protected:
     }
 
     TestWindow window;
-    FakePerformanceCounter counter{1000, 0, 0};
+    CounterReading counter{0, 1000};
     std::unique_ptr<Kaleidoscope> stage;
     int compared = 0;
 };
@@ -204,10 +200,11 @@ TEST_P(LightWay, DrawsEveryStateCloseToTheExactWay)
     // the sliver is the clear's colour in both ways, under the glow where it is on. (The
     // layout's corners take the C library's single-precision cosine, which for this angle
     // comes out alike on Linux and Windows, so that both draw this frame to the byte.)
-    MirrorLayout shortOfTheCircle;
-    initLayout(shortOfTheCircle, 29.97f);
-    stage->currentLayout = &shortOfTheCircle;
+    // It is drawn as a glide draws it: one that stays at that angle.
+    const ClockOrigin origin = stage->timeLine.origin();
+    stage->timeLine.carryOn(origin, Glide{true, 29.97f, 29.97f, 1e9, 2.0f});
     compareBothAt(t += 0.7, "sliver", 0.0, false);
+    stage->timeLine.carryOn(origin, Glide{});
     stage->selectLayout(2, false);
 
     EXPECT_GE(compared, glowToggles ? 23 : 12);
@@ -234,8 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Clouds, LightWay,
 // has: a pixel of the clear's colour is one that no wedge image drew.
 class CoveringScene : public Scene {
 public:
-    using Scene::Scene;
-    void draw() override
+    void draw(const SceneContext &) override
     {
         glBegin(GL_QUADS);
         glColor3f(0.2f, 0.8f, 0.3f);
@@ -252,19 +248,18 @@ public:
 
 TEST(LightWayCoverage, LeavesUndrawnOnlyWhatTheExactWayLeaves)
 {
-    FakePerformanceCounter counter{1000, 0, 0};
-    installFakePerformanceCounter(&counter);
+    const CounterReading counter{0, 1000};
     for (const Size &size : kSizes) {
         TestWindow window(size.width, size.height);
-        Kaleidoscope stage(discsProgram, size.width, size.height);
+        Kaleidoscope stage(discsProgram, size.width, size.height, counter, crt::time(nullptr));
         delete stage.scene;
-        stage.scene = new CoveringScene(stage);
+        stage.scene = new CoveringScene();
         stage.lightWay = true;
         glDisable(GL_CULL_FACE);
         glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
         for (int layout = 0; layout < kLayoutCount; ++layout) {
             stage.selectLayout(layout, false);
-            stage.renderFrame(kMirrorRequested);
+            stage.renderFrame(kMirrorRequested, counter);
             const Frame frame = window.read(GL_BACK);
             window.swap();
             int undrawn = 0;
@@ -280,13 +275,12 @@ TEST(LightWayCoverage, LeavesUndrawnOnlyWhatTheExactWayLeaves)
         // undrawn both ways, and the light way's sliver shows the clear, not what its corner
         // held (where the sliver crosses the corner, that is much of it). Its edges are
         // resampled: a few pixels along them may differ.
-        MirrorLayout shortOfTheCircle;
-        initLayout(shortOfTheCircle, 29.97f);
-        stage.currentLayout = &shortOfTheCircle;
+        // It is drawn as a glide draws it: one that stays at that angle.
+        stage.timeLine.carryOn(stage.timeLine.origin(), Glide{true, 29.97f, 29.97f, 1e9, 2.0f});
         int undrawn[2] = {0, 0};
         for (const bool light : {false, true}) {
             stage.lightWay = light;
-            stage.renderFrame(kMirrorRequested);
+            stage.renderFrame(kMirrorRequested, counter);
             const Frame frame = window.read(GL_BACK);
             window.swap();
             for (std::size_t i = 0; i < frame.rgb.size(); i += 3)
@@ -296,7 +290,6 @@ TEST(LightWayCoverage, LeavesUndrawnOnlyWhatTheExactWayLeaves)
         EXPECT_NEAR(undrawn[1], undrawn[0], 0.1 * undrawn[0])
             << size.width << "x" << size.height << ": the sliver";
     }
-    installFakePerformanceCounter(nullptr);
 }
 
 } // namespace

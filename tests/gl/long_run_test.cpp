@@ -1,7 +1,7 @@
 // Both scenes driven through a fake clock for a day of scene time, in large steps and across
 // the points where a float's steps grow (16384 s and 131072 s): every value stays finite and
 // in its range, and no sprite is lost. Once for each program.
-#include "platform/performance_counter.h"
+#include "platform/crt_time.h"
 #include "programs/programs.h"
 #include "scenes/clouds/clouds_scene.h"
 #include "scenes/discs/discs_scene.h"
@@ -34,7 +34,7 @@ void checkDiscs(const Kaleidoscope &stage, double t)
     ASSERT_GE(discs.glideLength, 1) << t;
     ASSERT_LE(discs.glideLength, 100) << t;
     // A disc reborn earlier in an update that then chose a new layout used the old edge.
-    const float edge = stage.layouts[0].edgeLength;  // the longest
+    const float edge = stage.timeLine.layout(0).edgeLength;  // the longest
     for (int i = 0; i < kDiscCount; ++i) {
         const Disc &d = discs.discArray[i];
         SCOPED_TRACE(testing::Message() << "disc " << i << " at " << t << " s");
@@ -81,9 +81,9 @@ TEST_P(LongRun, ADayOfSceneTimeInLargeStepsKeepsEverySpriteWholeAndInRange)
     const Program &program = *GetParam();
     const auto checkScene = &program == &discsProgram ? checkDiscs : checkClouds;
     TestWindow window(64, 64);
-    FakePerformanceCounter counter{1000, 0, 0};
-    installFakePerformanceCounter(&counter);
-    auto stage = std::make_unique<Kaleidoscope>(program, 64, 64);
+    CounterReading counter{0, 1000};
+    auto stage = std::make_unique<Kaleidoscope>(program, 64, 64, counter,
+                                                crt::time(nullptr));
 
     // Steps of every kind, from a frame to a minimised hour, up to just past each point where
     // the float clock coarsens (16384 s, a day, 131072 s); then a minute of frames at 60 a
@@ -92,14 +92,14 @@ TEST_P(LongRun, ADayOfSceneTimeInLargeStepsKeepsEverySpriteWholeAndInRange)
     double t = 0.0;
     long frames = 0;
     auto frameAt = [&](double time) {
-        counter.count = static_cast<LONGLONG>(time * 1000);
+        counter.count = static_cast<std::int64_t>(time * 1000);
         if (++frames % 97 == 0) {
-            stage->renderFrame(kMirrorRequested);  // now and then a whole frame
+            stage->renderFrame(kMirrorRequested, counter);  // now and then a whole frame
         } else {
-            stage->advance();
-            stage->transitionStep();
+            stage->advance(counter);
+            stage->timeLine.transitionStep();
         }
-        checkScene(*stage, stage->seconds);
+        checkScene(*stage, stage->timeLine.seconds());
     };
     for (double boundary : {16384.0 + 5, 86400.0, 131072.0 + 5}) {
         for (int i = 0; t < boundary && !testing::Test::HasFatalFailure(); ++i) {
@@ -109,8 +109,7 @@ TEST_P(LongRun, ADayOfSceneTimeInLargeStepsKeepsEverySpriteWholeAndInRange)
         for (int i = 0; i < 3600 && !testing::Test::HasFatalFailure(); ++i)
             frameAt(t += 1.0 / 60);
     }
-    EXPECT_GT(stage->seconds, 131072.0f);
-    installFakePerformanceCounter(nullptr);
+    EXPECT_GT(stage->timeLine.seconds(), 131072.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, LongRun, ::testing::Values(&discsProgram, &cloudsProgram),
@@ -141,7 +140,7 @@ TEST_P(DiscsAfterALongRun, EveryDiscMovesEachFrameByWhatTheFrameGives)
     for (int frame = 1; frame <= 30; ++frame) {
         Disc before[kDiscCount];
         std::copy(scene->discArray, scene->discArray + kDiscCount, before);
-        const MirrorLayout *layout = stage->currentLayout;
+        const MirrorLayout *layout = &stage->timeLine.currentLayout();
         const bool sameEdge = layout == lastLayout;
         lastLayout = layout;
         updateAt(start + frame * kFrameSeconds);
@@ -154,7 +153,7 @@ TEST_P(DiscsAfterALongRun, EveryDiscMovesEachFrameByWhatTheFrameGives)
             ++moved;
             SCOPED_TRACE(testing::Message() << "frame " << frame << ", disc " << i);
             ASSERT_NEAR(d.life - before[i].life, lifeStep, 1e-6f);
-            if (sameEdge && stage->currentLayout == layout) {
+            if (sameEdge && &stage->timeLine.currentLayout() == layout) {
                 ASSERT_NEAR(d.position.x - before[i].position.x, 3 * edge * lifeStep, 1e-5f);
             }
         }
@@ -173,12 +172,12 @@ TEST_P(CloudsAfterALongRun, TheLayersTurnAndAgeEachFrameByWhatTheFrameGives)
     updateAt(start);
     const float lifeStep = static_cast<float>(kFrameSeconds / 30);
     for (int frame = 1; frame <= 30; ++frame) {
-        const float turn = scene->turnDegrees();
+        const float turn = turnDegreesAt(stage->timeLine.seconds());
         const float lives[kLayerCount] = {scene->layers[0].life, scene->layers[1].life};
         updateAt(start + frame * kFrameSeconds);
         SCOPED_TRACE(testing::Message() << "frame " << frame);
         // 1.5 degrees a second; a whole turn may come between the two.
-        ASSERT_NEAR(std::fmod(scene->turnDegrees() - turn + 360.0f, 360.0f), 1.5 * kFrameSeconds,
+        ASSERT_NEAR(std::fmod(turnDegreesAt(stage->timeLine.seconds()) - turn + 360.0f, 360.0f), 1.5 * kFrameSeconds,
                     1e-4);
         for (int i = 0; i < kLayerCount; ++i)
             if (scene->layers[i].life >= lives[i]) {

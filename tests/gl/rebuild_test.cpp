@@ -31,7 +31,7 @@ TEST(Rebuilds, FiftyRebuildsLeaveTheHeapAsTheTenthLeftIt)
     for (int round = 1; round <= 50; ++round) {
         ASSERT_TRUE(createWindowGL(window));
         pinGLDriver();
-        window.stage = new Kaleidoscope(discsProgram, window.width, window.height);
+        window.stage = new Kaleidoscope(discsProgram, window.width, window.height, readCounter(), 0);
         // A few passes of the message loop: the messages first, then a frame.
         for (int frame = 0; frame < 3; ++frame) {
             MSG message;

@@ -31,7 +31,7 @@ bool anotherRound(GLWindow &)
 Frame nextFrame(const GLWindow &screen)
 {
     wglMakeCurrent(screen.hDC, screen.hRC);
-    screen.stage->renderFrame(kMirrorRequested);
+    screen.stage->renderFrame(kMirrorRequested, readCounter());
     glFinish();
     Frame frame;
     frame.width = screen.stage->width;
@@ -88,8 +88,8 @@ TEST(Screens, TheLoopDrawsTwoScreensEachWithAStageAndAPictureOfItsOwn)
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const Kaleidoscope &stage = *screens[i].stage;
-        EXPECT_NEAR(stage.seconds, 0.32, 1e-6) << "each stage drew the loop's eight rounds";
-        EXPECT_EQ(stage.currentLayout, &stage.layouts[2]);
+        EXPECT_NEAR(stage.timeLine.seconds(), 0.32, 1e-6) << "each stage drew the loop's eight rounds";
+        EXPECT_EQ(&stage.timeLine.currentLayout(), &stage.timeLine.layout(2));
         pictures[i] = nextFrame(screens[i]);
         keepPicture(pictures[i], "screens_" + std::to_string(i));
         const WedgeGeometry wedges{360.0 / 14};

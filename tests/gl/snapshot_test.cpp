@@ -85,7 +85,7 @@ protected:
     {
         if (!stage.mirrorOff)
             stage.toggleMirror();
-        stage.renderFrame(kMirrorRequested);
+        stage.renderFrame(kMirrorRequested, counter);
         stage.saveSnapshot();
         return folder + "/snap_" + threeDigits(stage.width) + "_x_" + threeDigits(stage.height);
     }
@@ -164,7 +164,7 @@ TEST_F(Snapshots, TheSnapshotShowsWhatIsOnTheScreen)
     // while the frame goes to the screen, or part of it is never shown.
     window.moveToBottomRightCorner();
     auto stage = makeStage();
-    stage->renderFrame(kMirrorRequested);
+    stage->renderFrame(kMirrorRequested, counter);
     window.swap();  // on the screen now; the snapshot reads the back buffer afterwards
     glFinish();
     stage->saveSnapshot();
@@ -218,7 +218,7 @@ TEST_F(Snapshots, AViewport641PixelsWideGivesACorrectImageWithNothingBetweenRows
 {
     window.~TestWindow();  // a window of the odd width
     new (&window) TestWindow(641, 50);
-    auto stage = std::make_unique<Kaleidoscope>(testProgram, 641, 50);
+    auto stage = std::make_unique<Kaleidoscope>(testProgram, 641, 50, counter, crt::time(nullptr));
     const std::string path = snapshot(*stage) + "_1.png";
     const Frame frame = window.read(GL_BACK);
     int width = 0, height = 0;
@@ -347,7 +347,7 @@ TEST_F(Snapshots, AWriteThatFailsPartWayLeavesNoFileSaysWhyAndTheNextSnapshotIsW
         SCOPED_TRACE(c.what);
         if (!stage->mirrorOff)
             stage->toggleMirror();
-        stage->renderFrame(kMirrorRequested);
+        stage->renderFrame(kMirrorRequested, counter);
         if (c.noise)
             paintNoise(stage->width, stage->height);
         rlimit limit = previousLimit;

@@ -45,7 +45,7 @@ TEST_F(Wedges, ClipPlanesAreOnDuringDrawOnlyWhenTheSceneClipsAndMirroringIsActiv
             scene.clips = clips;
             stage->mirroringActive = mirroring;
             planesOn.clear();
-            stage->drawMirrored(stage->layouts[0]);
+            stage->drawMirrored(stage->timeLine.layout(0));
             ASSERT_FALSE(planesOn.empty());
             for (bool on : planesOn)
                 EXPECT_EQ(on, clips && mirroring) << "clips " << clips << ", mirroring " << mirroring;
@@ -71,7 +71,7 @@ TEST_F(Wedges, AfterwardsThePlanesAreOffTheFrontFaceIsCounterClockwiseAndTheMatr
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
 
         stage->mirroringActive = mirroring;
-        stage->drawMirrored(stage->layouts[3]);
+        stage->drawMirrored(stage->timeLine.layout(3));
 
         glGetFloatv(GL_MODELVIEW_MATRIX, after.data());
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
@@ -93,7 +93,7 @@ TEST_F(Wedges, BeginAndEndDrawBracketEveryPass)
     TestScene &scene = sceneOf(*stage);
     scene.calls.clear();
     stage->mirroringActive = true;
-    stage->drawMirrored(stage->layouts[0]);
+    stage->drawMirrored(stage->timeLine.layout(0));
     EXPECT_EQ(scene.calls, (std::vector<std::string>{"beginDraw", "endDraw"}));
 }
 
@@ -117,11 +117,11 @@ TEST_F(Wedges, EveryLayoutGivesAKaleidoscopeOfTheScenesFirstWedge)
 
     for (int index = 0; index < kLayoutCount; ++index) {
         stage->selectLayout(index, false);
-        stage->renderFrame(kMirrorRequested);
+        stage->renderFrame(kMirrorRequested, counter);
         const Frame frame = window.read(GL_BACK);
         keepPicture(frame, "layout" + std::to_string(index));
 
-        const double a = stage->layouts[index].wedgeAngle;
+        const double a = stage->timeLine.layout(index).wedgeAngle;
         const WedgeGeometry wedges{a};
         SCOPED_TRACE("layout " + std::to_string(index));
         // The first wedge is the scene itself, unturned and unmirrored,
@@ -147,7 +147,7 @@ TEST_F(Wedges, WithMirroringOffTheFrameIsExactlyTheOneUnclippedCopy)
                                     std::pair{~kMirrorRequested, false}}) {
         if (stage->mirrorOff != mirrorOff)
             stage->toggleMirror();
-        stage->renderFrame(flags);
+        stage->renderFrame(flags, counter);
         const Frame frame = window.read(GL_BACK);
         EXPECT_TRUE(frame.rgb == plain.rgb) << "flags " << std::hex << flags << ", mirrorOff "
                                             << mirrorOff;

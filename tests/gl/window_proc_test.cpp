@@ -1,5 +1,6 @@
 // The window procedure, called as the message loop calls it, on a real window of the shell's
 // own making.
+#include "platform/crt_time.h"
 #include "platform/sdl/faults.h"
 #include "shell/shell.h"
 #include "support/shell_window.h"
@@ -23,7 +24,8 @@ protected:
         prepareWindowedRecord(window, appInfo);
         EXPECT_TRUE(registerWindowClass(appInfo));
         EXPECT_TRUE(createWindowGL(window));
-        window.stage = new Kaleidoscope(testProgram, window.width, window.height);
+        window.stage = new Kaleidoscope(testProgram, window.width, window.height, readCounter(),
+                                        crt::time(nullptr));
         isProgramLooping = 1;
         createFullScreen = 0;
         drainMessages();
@@ -102,10 +104,10 @@ TEST_F(WindowProc, EveryKeyOf0To255IsTakenAndOnlyTheCommandKeysDoAnything)
         if (key == VK_ESCAPE || key == VK_F1 || (key >= '1' && key <= '7') || key == 'M' ||
             key == 'P' || key == 'S')
             continue;
-        const MirrorLayout *layout = window.stage->currentLayout;
+        const MirrorLayout *layout = &window.stage->timeLine.currentLayout();
         EXPECT_FALSE(passedOn(WM_KEYDOWN, key)) << key;
         EXPECT_EQ(send(WM_KEYDOWN, key), 0) << key;
-        EXPECT_EQ(window.stage->currentLayout, layout) << key;
+        EXPECT_EQ(&window.stage->timeLine.currentLayout(), layout) << key;
         EXPECT_FALSE(window.stage->mirrorOff) << key;
         EXPECT_TRUE(window.stage->glowOff) << key;
     }
@@ -117,7 +119,7 @@ TEST_F(WindowProc, Keys1To7ChooseLayouts0To6AndMAndSFlipTheirSwitches)
 {
     for (int key = '1'; key <= '7'; ++key) {
         EXPECT_EQ(send(WM_KEYDOWN, key), 0);
-        EXPECT_EQ(window.stage->currentLayout, &window.stage->layouts[key - '1']);
+        EXPECT_EQ(&window.stage->timeLine.currentLayout(), &window.stage->timeLine.layout(key - '1'));
     }
     send(WM_KEYDOWN, 'M');
     EXPECT_TRUE(window.stage->mirrorOff);

@@ -1,9 +1,10 @@
-// Fixtures for the tests that build stages: a real OpenGL window and a fake performance
-// counter that the test moves. StageTest builds stages that draw TestScenes; SceneTest a stage
-// of a program, with the program's own scene.
+// Fixtures for the tests that build stages: a real OpenGL window and the counter's reading that
+// the test moves and hands the stage, as the run hands it the counter's. StageTest builds
+// stages that draw TestScenes; SceneTest a stage of a program, with the program's own scene.
+// The calendar second a stage seeds from is the test program's fixed one (test_main.cpp).
 #pragma once
 
-#include "platform/performance_counter.h"
+#include "platform/crt_time.h"
 #include "programs/programs.h"
 #include "scenes/clouds/clouds_scene.h"
 #include "scenes/discs/discs_scene.h"
@@ -19,25 +20,24 @@
 // The window and the clock every stage test draws with.
 class ClockedWindowTest : public ::testing::Test {
 protected:
-    static constexpr LONGLONG kFrequency = 1000000;  // counts per second of the fake counter
+    static constexpr std::int64_t kFrequency = 1000000;  // counts per second of the reading
     static constexpr int kWindowSize = 256;
 
-    ClockedWindowTest() : window(kWindowSize, kWindowSize) { installFakePerformanceCounter(&counter); }
-    ~ClockedWindowTest() override { installFakePerformanceCounter(nullptr); }
+    ClockedWindowTest() : window(kWindowSize, kWindowSize) {}
 
     // Moves the clock to that many seconds (the counts truncated).
-    void setTime(double seconds) { counter.count = static_cast<LONGLONG>(seconds * kFrequency); }
+    void setTime(double seconds) { counter.count = static_cast<std::int64_t>(seconds * kFrequency); }
 
     TestWindow window;
-    FakePerformanceCounter counter{kFrequency, 0, 0};
+    CounterReading counter{0, kFrequency};  // what the next stage built or frame drawn reads
 };
 
 class StageTest : public ClockedWindowTest {
 protected:
     StageTest()
     {
-        setSceneFactory([this](Kaleidoscope &stage) {
-            auto *scene = new TestScene(stage);
+        setSceneFactory([this]() {
+            auto *scene = new TestScene();
             if (configure)
                 configure(*scene);
             return scene;
@@ -48,15 +48,15 @@ protected:
     std::unique_ptr<Kaleidoscope> makeStage(const StartState &start = {}, int screen = 0,
                                             const StageCarry *carried = nullptr)
     {
-        return std::make_unique<Kaleidoscope>(testProgram, kWindowSize, kWindowSize, start, screen,
-                                              carried);
+        return std::make_unique<Kaleidoscope>(testProgram, kWindowSize, kWindowSize, counter,
+                                              crt::time(nullptr), start, screen, carried);
     }
     static TestScene &sceneOf(Kaleidoscope &stage) { return *static_cast<TestScene *>(stage.scene); }
 
     // One frame as the programs draw it: render, then show.
     void frame(Kaleidoscope &stage, std::uint32_t flags = kMirrorRequested)
     {
-        stage.renderFrame(flags);
+        stage.renderFrame(flags, counter);
         window.swap();
     }
 
@@ -74,7 +74,8 @@ protected:
 
     SceneTest()
     {
-        stage = std::make_unique<Kaleidoscope>(programOf(static_cast<SceneType *>(nullptr)), kSize, kSize);
+        stage = std::make_unique<Kaleidoscope>(programOf(static_cast<SceneType *>(nullptr)), kSize,
+                                               kSize, counter, crt::time(nullptr));
         scene = static_cast<SceneType *>(stage->scene);
     }
     ~SceneTest() override { stage.reset(); }
@@ -82,8 +83,8 @@ protected:
     // Moves the clock to t seconds and lets the scene follow, as a frame does.
     void updateAt(double t)
     {
-        counter.count = static_cast<LONGLONG>(std::llround(t * kFrequency));
-        stage->advance();
+        counter.count = static_cast<std::int64_t>(std::llround(t * kFrequency));
+        stage->advance(counter);
     }
 
     std::unique_ptr<Kaleidoscope> stage;

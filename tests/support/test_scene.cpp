@@ -4,20 +4,20 @@
 
 namespace {
 
-std::function<Scene *(Kaleidoscope &)> sceneFactory;
+std::function<Scene *()> sceneFactory;
 
-Scene *createTestScene(int sceneIndex, Kaleidoscope &stage)
+Scene *createTestScene(int sceneIndex)
 {
     if (sceneIndex != 0)
         return nullptr;
-    return sceneFactory ? sceneFactory(stage) : new Scene(stage);
+    return sceneFactory ? sceneFactory() : new Scene();
 }
 
 } // namespace
 
 const Program testProgram = {"discs", "JPEG_DISCS_MASK", createTestScene, true};
 
-void setSceneFactory(std::function<Scene *(Kaleidoscope &)> factory)
+void setSceneFactory(std::function<Scene *()> factory)
 {
     sceneFactory = std::move(factory);
 }

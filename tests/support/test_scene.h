@@ -9,19 +9,23 @@
 #include <string>
 #include <vector>
 
-// A scene with settable answers that records every call the stage makes on it, and paints
-// with whatever function the test gives it.
+// A scene with settable answers that records every call the stage makes on it and the context
+// it was handed, and paints with whatever function the test gives it.
 class TestScene : public Scene {
 public:
-    explicit TestScene(Kaleidoscope &stage) : Scene(stage) {}
-
-    void init() override { calls.push_back("init"); }
-    void update() override
+    void init(SceneContext &context) override
+    {
+        calls.push_back("init");
+        initSeconds = context.seconds();
+        handed = &context;
+    }
+    void update(SceneContext &context) override
     {
         calls.push_back("update");
-        updateSeconds.push_back(static_cast<float>(stage.seconds));
+        updateSeconds.push_back(static_cast<float>(context.seconds()));
+        handed = &context;
     }
-    void draw() override
+    void draw(const SceneContext &) override
     {
         ++draws;
         if (paint)
@@ -40,16 +44,17 @@ public:
     bool mirror = true;
     int draws = 0;
     std::vector<std::string> calls;    // init, update, beginDraw, endDraw in call order
-    std::vector<float> updateSeconds;  // the stage's seconds at each update, as floats
+    double initSeconds = -1.0;         // the context's seconds at init
+    std::vector<float> updateSeconds;  // the context's seconds at each update, as floats
+    SceneContext *handed = nullptr;    // the context of the last init or update
     std::function<void()> paint;       // what draw paints; nothing when empty
 };
 
 // discs' choices (its name, its image, the glow toggle) with the tests' scenes.
 extern const Program testProgram;
 
-// What testProgram.createScene(0, stage) builds for the next stage; a plain Scene while none
-// is set.
-void setSceneFactory(std::function<Scene *(Kaleidoscope &)> factory);
+// What testProgram.createScene(0) builds for the next stage; a plain Scene while none is set.
+void setSceneFactory(std::function<Scene *()> factory);
 
 // An asymmetric picture in the plane z = 0: a colour gradient over the whole view with two
 // flat shapes across it, so any wrong rotation, mirror or clip shows in the read-back frame.

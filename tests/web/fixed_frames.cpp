@@ -50,18 +50,18 @@ bool drawState(GLWindow &window, const FixedState &state, FakePerformanceCounter
         return false;
     window.stage = stage;
     // The scene again, from the state's seed: the same discs or clouds on every run.
-    stage->random.srand(state.seed);
+    stage->timeLine.random.srand(state.seed);
     delete stage->scene;
-    stage->scene = state.program->createScene(0, *stage);
-    stage->scene->init();
+    stage->scene = state.program->createScene(0);
+    stage->scene->init(stage->sceneContext);
     stage->selectLayout(state.layout, false);
     if (state.glow && stage->glowOff)
         stage->toggleGlow();
     stage->lightWay = state.light;
     // A first frame at 0 s, as a run starts, then the frame kept.
-    stage->renderFrame(kMirrorRequested);
+    stage->renderFrame(kMirrorRequested, readCounter());
     counter.count = static_cast<LONGLONG>(std::llround(state.seconds * counter.frequency));
-    stage->renderFrame(kMirrorRequested);
+    stage->renderFrame(kMirrorRequested, readCounter());
     std::string why;
     const std::string file = std::string(state.name) + ".png";
     const bool written =
