@@ -13,7 +13,7 @@
 //
 // The clock is a fake that moves 1/60 s per frame and the scene is seeded alike on every run,
 // so runs draw the same frames; under callgrind only the measured frames are counted.
-#include "limit_renderer.h"
+#include "limit_frame.h"
 
 #include "platform/crt_random.h"
 #include "platform/performance_counter.h"
@@ -112,8 +112,8 @@ int frames(const char *renderer, int width, int height, int layout, bool glow, i
     Kaleidoscope &stage = *window.stage;
     reseedScene(stage);
     stage.selectLayout(layout, false);
-    if (glow && stage.program.hasGlowToggle)  // clouds has no glow to switch on
-        stage.toggleGlow();
+    if (glow)
+        stage.toggleGlow();  // which clouds, with no glow toggle, does not count
 
     stage.lightWay = std::strcmp(renderer, "light") == 0;
     auto render = [&] {

@@ -3,17 +3,22 @@
 
 #include <GL/gl.h>
 
-#include <utility>
+namespace {
 
-LimitScene::LimitScene(Scene &real, std::function<int()> place, const SpriteArrays &arrays)
-    : real(real), place(std::move(place)), arrays(arrays)
-{
-}
+// Room for every corner a scene places: the discs' hundred sprites, with room to spare.
+constexpr int kCorners = 4096;
+float positions[kCorners][3];
+float colours[kCorners][4];
+float texCoords[kCorners][2];
+
+} // namespace
+
+LimitScene::LimitScene(Scene &real, const SpriteCorners &arrays) : real(real), arrays(arrays) {}
 
 void LimitScene::update(SceneContext &context)
 {
     real.update(context);
-    vertexCount = place();
+    vertexCount = real.placeCorners(context, arrays);
 }
 
 void LimitScene::draw(const SceneContext &)
@@ -45,11 +50,10 @@ bool LimitScene::keepsFrame() { return real.keepsFrame(); }
 bool LimitScene::wantsGlow() { return real.wantsGlow(); }
 bool LimitScene::allowsMirror() { return real.allowsMirror(); }
 
-void renderLimitFrameWith(Kaleidoscope &stage, const CounterReading &now,
-                          const std::function<int()> &place, const SpriteArrays &arrays)
+void renderLimitFrame(Kaleidoscope &stage, const CounterReading &now)
 {
     Scene *own = stage.scene;
-    LimitScene standIn(*own, place, arrays);
+    LimitScene standIn(*own, {positions, colours, texCoords, kCorners});
     stage.scene = &standIn;
     stage.renderFrame(kMirrorRequested, now);
     stage.scene = own;

@@ -1,24 +1,18 @@
-// The parts of a limit frame that do not depend on the scene.
+// The limit a frame is measured against: the same frame's geometry, from the same scene at the
+// same clock, handed to OpenGL through vertex arrays in one draw per wedge image, with the same
+// drawing state. The geometry is the scene's own (Scene::placeCorners). It lives here only; the
+// programs never draw this way.
 #pragma once
 
-#include "stage/scene.h"
 #include "stage/kaleidoscope.h"
-
-#include <functional>
-
-// Where a scene's limit places its sprites' corners, one after the other, four to a sprite.
-struct SpriteArrays {
-    const float (*positions)[3];
-    const float (*colours)[4];
-    const float (*texCoords)[2];
-};
+#include "stage/scene.h"
 
 // Stands in for the real scene while a limit frame is drawn: everything goes to the real scene
-// but the drawing of the sprites, which place puts into the arrays once after each update
-// (answering how many corners it put there); they are sent in one draw per wedge image.
+// but the drawing of the sprites, which the real scene places into the arrays once after each
+// update; they are sent in one draw per wedge image.
 class LimitScene : public Scene {
 public:
-    LimitScene(Scene &real, std::function<int()> place, const SpriteArrays &arrays);
+    LimitScene(Scene &real, const SpriteCorners &arrays);
 
     void update(SceneContext &context) override;
     void draw(const SceneContext &context) override;
@@ -31,12 +25,10 @@ public:
 
 private:
     Scene &real;
-    std::function<int()> place;
-    SpriteArrays arrays;
+    SpriteCorners arrays;
     int vertexCount = 0;
 };
 
-// One frame exactly as the stage draws it (its own renderFrame), with the scene's sprites
-// placed into arrays by place and sent from there.
-void renderLimitFrameWith(Kaleidoscope &stage, const CounterReading &now,
-                          const std::function<int()> &place, const SpriteArrays &arrays);
+// One frame as renderFrame draws it at the reading now (clear, camera, advance, glide step,
+// glow when asked, wedges, overlay, glFlush), but with the sprites submitted as arrays.
+void renderLimitFrame(Kaleidoscope &stage, const CounterReading &now);

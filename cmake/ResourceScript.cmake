@@ -1,4 +1,4 @@
-# Turns a program's resource list (resources/<program>.resources) into the resource script
+# Turns a program's resource list (programs/<program>/<program>.resources) into the resource script
 # that windres compiles into the Windows program: the same names, types and files as the
 # Linux table that EmbedResources.cmake makes from the same list, and the version resource
 # that Explorer's Properties show (file and product, version, maker, copyright).

@@ -1,4 +1,4 @@
-# The resources of a program, embedded from its resource list (resources/<program>.resources).
+# The resources of a program, embedded from its resource list (programs/<program>/<program>.resources).
 
 # A resource table library made from a resource list (see cmake/EmbedResources.cmake).
 function(add_resource_table name list)

@@ -1,4 +1,5 @@
-// The two programs, each as the record of its choices that it hands to the shared code.
+// The programs' records: each program's folder defines its own (<name>/<name>.cpp), which its
+// main hands to the shell. The tests take discs and clouds by these names.
 #pragma once
 
 #include "stage/program.h"

@@ -1,5 +1,5 @@
-// The base scene: draws nothing, clips its wedges, never keeps the frame, wants no glow and
-// allows mirroring.
+// The base scene: draws nothing, clips its wedges, never keeps the frame, wants no glow, allows
+// mirroring and has no corners to place.
 #include "scene.h"
 
 Scene::~Scene() = default;
@@ -13,3 +13,4 @@ bool Scene::clipsWedges() { return true; }
 bool Scene::keepsFrame() { return false; }
 bool Scene::wantsGlow() { return false; }
 bool Scene::allowsMirror() { return true; }
+int Scene::placeCorners(const SceneContext &, const SpriteCorners &) const { return 0; }

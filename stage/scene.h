@@ -5,6 +5,15 @@
 
 #include "stage/scene_context.h"
 
+// Arrays a scene places its sprites' corners into (Scene::placeCorners): capacity corners at
+// most, each a position in the scene's model space, a colour and a texture coordinate.
+struct SpriteCorners {
+    float (*positions)[3];
+    float (*colours)[4];
+    float (*texCoords)[2];
+    int capacity;
+};
+
 class Scene {
 public:
     Scene() = default;
@@ -32,6 +41,11 @@ public:
     virtual bool wantsGlow();
     // Whether the scene may be mirrored at all.
     virtual bool allowsMirror();
+    // What draw would send this frame, worked out on the CPU instead: every sprite's four
+    // corners (those of scenes/sprite_quad.h) through the sprite's own translation, turn and
+    // scale, in the sprite's colour; returns how many it placed. The benchmark's floor of a
+    // frame sends them from there in one call per wedge image (bench/limit_frame.cpp).
+    virtual int placeCorners(const SceneContext &context, const SpriteCorners &into) const;
 
     // Scenes are released through the stage that holds them.
     virtual ~Scene();

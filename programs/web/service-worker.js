@@ -6,10 +6,11 @@
 
 const version = "@version@";
 const kept = `discs-clouds-${version}`;
+// The site's own files, then each program's page, script and module (from programs/list).
 const files = [
-  "index.html", "discs.html", "clouds.html", "kaleidoscope-page.js", "kaleidoscope.css",
-  "manifest.webmanifest", "kaleidoscope-32.png", "kaleidoscope-192.png", "kaleidoscope-512.png",
-  "discs.js", "discs.wasm", "clouds.js", "clouds.wasm",
+  "index.html", "kaleidoscope-page.js", "kaleidoscope.css", "manifest.webmanifest",
+  "kaleidoscope-32.png", "kaleidoscope-192.png", "kaleidoscope-512.png",
+ @web_program_files@
 ];
 
 self.addEventListener("install", (event) => {

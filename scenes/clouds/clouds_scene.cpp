@@ -122,6 +122,26 @@ void CloudLayer::draw(const SceneContext &context) const
     draw::popMatrix();
 }
 
+// Each layer with alpha as draw sends it: turned by the turn, scaled by the half-side.
+int CloudsScene::placeCorners(const SceneContext &context, const SpriteCorners &into) const
+{
+    float aspect = context.aspect();
+    if (aspect < 1.0f)
+        aspect = 1.0f / aspect;
+    const float scale = kHalfSide * aspect;
+    const float turn = turnDegreesAt(context.seconds());
+    int placed = 0;
+    for (int i = 0; i < kLayerCount; ++i) {
+        const CloudLayer &layer = layers[i];
+        if (layer.alpha == 0.0f)
+            continue;
+        const float colour[4] = {layer.tint[0], layer.tint[1], layer.tint[2], layer.alpha};
+        placed = placeSpriteCorners(into, placed, 0.0f, 0.0f, 0.0f, turn, scale, scale, colour,
+                                    layer.texU, layer.texV, layer.texWidth, layer.texHeight);
+    }
+    return placed;
+}
+
 void CloudsScene::update(SceneContext &context)
 {
     for (int i = 0; i < kLayerCount; ++i)

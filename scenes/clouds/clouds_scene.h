@@ -48,6 +48,7 @@ public:
     void draw(const SceneContext &context) override;
     void beginDraw() override;
     void endDraw() override;
+    int placeCorners(const SceneContext &context, const SpriteCorners &into) const override;
 
     // Both layers, half a life apart: init's arithmetic, which needs no OpenGL.
     void spawnLayers(SceneContext &context);

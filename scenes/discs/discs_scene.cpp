@@ -132,6 +132,19 @@ void Disc::draw() const
     draw::popMatrix();
 }
 
+// Each disc as draw sends it: translated, turned by −angle, scaled by frameScale in x and y.
+int DiscsScene::placeCorners(const SceneContext &, const SpriteCorners &into) const
+{
+    int placed = 0;
+    for (int i = 0; i < kDiscCount; ++i) {
+        const Disc &d = discArray[i];
+        placed = placeSpriteCorners(into, placed, d.position.x, d.position.y, d.position.z,
+                                    -d.angle, d.frameScale, d.frameScale, d.frameColour, d.texU,
+                                    d.texV, d.texWidth, d.texHeight);
+    }
+    return placed;
+}
+
 void DiscsScene::update(SceneContext &context)
 {
     for (int i = 0; i < kDiscCount; ++i)

@@ -22,6 +22,17 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import xvfb  # noqa: E402
 
 BUILD = os.environ.get("KALEIDOSCOPE_BUILD", os.path.join(os.path.dirname(__file__), "../../build"))
+
+
+def listed_programs():
+    """The programs, in the order of programs/list."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "programs", "list")
+    with open(path, encoding="utf-8") as listing:
+        return tuple(line.strip() for line in listing if line.strip() and not line.startswith("#"))
+
+
+# Every program of the tree, for the tests that hold for each of them.
+PROGRAMS = listed_programs()
 SPY = os.path.join(BUILD, "tests", "libe2e_spy.so")
 # The programs under test were built with AddressSanitizer (the test command's second build).
 SANITIZED = "ASAN_OPTIONS" in os.environ

@@ -4,7 +4,7 @@ stderr, and ends the program with a status that is not 0."""
 
 import unittest
 
-from harness import EndToEnd, other_window
+from harness import PROGRAMS, EndToEnd, other_window
 
 QUESTION = ("Start FullScreen?", "Would You Like To Run In Fullscreen Mode?")
 ALL_RELEASED = "open: classes 0 windows 0 contexts 0\n"
@@ -56,7 +56,7 @@ class WithoutOpenGL(EndToEnd):
     server_options = ("-extension", "GLX")
 
     def test_no_window_can_be_built_the_box_says_so_stderr_says_why_and_the_status_is_1(self):
-        for name in ("discs", "clouds"):
+        for name in PROGRAMS:
             with self.subTest(program=name):
                 program = self.launch(name, "--window")
                 program.answer_box("Error", "Return")

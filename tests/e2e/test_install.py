@@ -10,10 +10,9 @@ import unittest
 
 import pngfile
 import xwd
-from harness import BUILD, SANITIZED, SPY, EndToEnd
+from harness import BUILD, PROGRAMS, SANITIZED, SPY, EndToEnd
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-PROGRAMS = ("discs", "clouds")
 
 
 class Installed(EndToEnd):

@@ -6,7 +6,7 @@ frame log), so a busy machine can only lower them."""
 import statistics
 import unittest
 
-from harness import STARTING, EndToEnd, wait_until
+from harness import PROGRAMS, STARTING, EndToEnd, wait_until
 
 MOST_FPS = 62.0
 PERIOD_MS = 1000.0 / 60
@@ -27,7 +27,7 @@ class Pacing(EndToEnd):
         return (last[0] - first[0]) / ((last[1] - first[1]) / 1000.0)
 
     def test_discs_and_clouds_draw_at_most_one_frame_per_refresh_before_and_after_f1(self):
-        for name in ("discs", "clouds"):
+        for name in PROGRAMS:
             with self.subTest(program=name):
                 program = self.launch(name)
                 window = program.start(full_screen=False)

@@ -17,10 +17,9 @@ import xml.etree.ElementTree as ElementTree
 
 import symmetry
 import xwd
-from harness import STARTING, Process, XServer, wait_until
+from harness import PROGRAMS, STARTING, Process, XServer, wait_until
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-PROGRAMS = ("discs", "clouds")
 
 
 def files_of(deb):

@@ -15,8 +15,8 @@ import unittest
 import rate_text
 import symmetry
 import xwd
-from harness import (ANSWERING, BUILD, FIXED_TIME, SPY, STARTING, EndToEnd, Spy, other_window,
-                     program_path, stacks, wait_until)
+from harness import (ANSWERING, BUILD, FIXED_TIME, PROGRAMS, SPY, STARTING, EndToEnd, Spy,
+                     other_window, program_path, stacks, wait_until)
 
 
 class OtherWindow(EndToEnd):
@@ -222,7 +222,6 @@ class AsNobody(EndToEnd):
     """xscreensaver refuses to launch display modes as root: it runs as nobody, with a home of
     its own. The programs and the spy are copied where nobody can run them."""
 
-    PROGRAMS = ("discs", "clouds")
 
     def setUp(self):
         super().setUp()
@@ -230,9 +229,9 @@ class AsNobody(EndToEnd):
         self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
         os.chmod(self.folder, 0o755)
         self.home = self.own_folder("home")
-        self.spies = {name: Spy(self.own_folder(f"spy-{name}")) for name in self.PROGRAMS}
+        self.spies = {name: Spy(self.own_folder(f"spy-{name}")) for name in PROGRAMS}
         self.paths = {}
-        for name in self.PROGRAMS:
+        for name in PROGRAMS:
             self.paths[name] = shutil.copy(program_path(name), self.folder)
         self.spy = shutil.copy(SPY, self.folder)
         # The sanitizer's list of known leaks is where nobody can read it (scripts/test).
@@ -262,7 +261,7 @@ class AsNobody(EndToEnd):
         folder = os.path.join(self.folder, "by-name")
         if not os.path.exists(folder):
             os.mkdir(folder)
-            for name in self.PROGRAMS:
+            for name in PROGRAMS:
                 script = os.path.join(folder, name)
                 with open(script, "w") as f:
                     f.write(f'#!/bin/sh\nexec {self.spied(name)} "$@"\n')
@@ -304,7 +303,7 @@ class AsNobody(EndToEnd):
         except ProcessLookupError:
             pass
         self.daemon.wait()
-        for name in self.PROGRAMS:
+        for name in PROGRAMS:
             for pid in self.running(name):
                 os.kill(pid, signal.SIGKILL)
 
@@ -381,13 +380,13 @@ class UnderXScreenSaver(Activating):
         super().setUp()
         # The programs as xscreensaver runs them, discs told to draw the exact way, and discs
         # with the options xscreensaver's settings may add (its clock running, for a rate).
-        self.start_daemon([f"GL: {self.spied(name)} --root" for name in self.PROGRAMS] +
+        self.start_daemon([f"GL: {self.spied(name)} --root" for name in PROGRAMS] +
                           [f"GL: {self.spied('discs')} --root --exact",
                            f"GL: {self.spied('discs', still=False)} -root -fps -install -visual default"])
 
     def test_each_program_runs_on_xscreensavers_window_and_goes_when_it_is_deactivated(self):
         width, height = self.server.screen_size()
-        for number, name in enumerate(self.PROGRAMS, 1):
+        for number, name in enumerate(PROGRAMS, 1):
             with self.subTest(program=name):
                 pid = self.activate(number, name)
                 self.assertEqual(self.command_line(pid), [self.paths[name], "--root"])
@@ -434,14 +433,14 @@ class UnderXScreenSaver(Activating):
         self.assertNotIn("Sanitizer", log)
 
     def test_exact_on_the_line_draws_every_wedge(self):
-        self.activate(len(self.PROGRAMS) + 1, "discs")
+        self.activate(len(PROGRAMS) + 1, "discs")
         status = self.spies["discs"].status()
         self.assertEqual(status["composed_copies"], 0)
         self.assertGreater(status["plane_calls"], 1, "each wedge clipped")
         self.deactivate("discs")
 
     def test_fps_shows_the_frame_rate_in_the_lower_left_corner_and_only_with_fps(self):
-        self.activate(len(self.PROGRAMS) + 2, "discs")
+        self.activate(len(PROGRAMS) + 2, "discs")
         shown = []
 
         def rate():
@@ -509,7 +508,7 @@ class AddedToXScreenSaver(Activating):
         with open(os.path.join(self.home, ".xscreensaver"), "a") as f:
             f.write(QUICK)
         self.start_daemon_as_it_is()
-        for number, name in enumerate(self.PROGRAMS, 1):
+        for number, name in enumerate(PROGRAMS, 1):
             with self.subTest(program=name):
                 pid = self.activate(number, name)
                 self.assertEqual(self.command_line(pid)[1:], ["--root"])

@@ -20,7 +20,7 @@ import zlib
 import pngfile
 import rate_text
 import xwd
-from harness import SANITIZED, wait_until
+from harness import PROGRAMS, SANITIZED, wait_until
 from symmetry import colours, mirror_mismatch, rotation_mismatch
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -518,7 +518,7 @@ class Download(unittest.TestCase):
     def test_the_programs_carry_no_emulation_of_opengl(self):
         """The pages draw through our own WebGL backend: nothing of Emscripten's emulation of
         OpenGL 1.1 is in the programs' scripts."""
-        for program in ("discs", "clouds"):
+        for program in PROGRAMS:
             with open(os.path.join(SITE, f"{program}.js"), encoding="utf-8") as script:
                 text = script.read()
             for mark in ("GLEmulation", "LEGACY_GL_EMULATION", "GLImmediate"):

@@ -22,13 +22,12 @@ import tempfile
 import unittest
 import zipfile
 
-from harness import Process, wait_until, wait_until_or_none
+from harness import PROGRAMS, Process, wait_until, wait_until_or_none
 from test_windows import ROOT, WINDOWS_BUILD
 from test_windows_saver import SaverCase, windows_path
 import xwd
 
 SHIP = os.path.join(WINDOWS_BUILD, "ship")
-PROGRAMS = ("discs", "clouds")
 SHIPPED = [f"{p}.{kind}" for p in PROGRAMS for kind in ("exe", "scr")]
 MAKER = "The discs and clouds team"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\discs-clouds"

@@ -17,7 +17,7 @@ import unittest
 
 import symmetry
 import xwd
-from harness import Process, wait_until
+from harness import PROGRAMS, Process, wait_until
 from test_windows import WINDOWS_BUILD, WineCase
 
 TITLE = "PepperCrumb"
@@ -196,7 +196,7 @@ class FullScreen(SaverCase):
                    "button": lambda window: self.server.run(["xdotool", "click", "1"], check=True),
                    "move": lambda window: self.server.run(["xdotool", "mousemove_relative", "20", "0"],
                                                           check=True)}
-        for name in ("discs", "clouds"):
+        for name in PROGRAMS:
             for ending, end in endings.items():
                 with self.subTest(saver=name, ending=ending):
                     process, window = self.full_screen(name)
@@ -222,7 +222,7 @@ class FullScreen(SaverCase):
 
     def test_a_second_full_screen_saver_leaves_the_first_alone(self):
         first, window = self.full_screen("discs")
-        for name in ("discs", "clouds"):
+        for name in PROGRAMS:
             second = self.start(name, "/s")
             self.assertEqual(second.wait(timeout=120), 0, second.said())
             self.assertEqual(self.said(second), [f"{name}.scr: a screen saver is running already"])
@@ -246,7 +246,7 @@ class FullScreen(SaverCase):
 @unittest.skipUnless(available(), "no Windows build of the screen savers or no Wine")
 class HostedByAWindow(SaverCase):
     def test_the_preview_fills_the_hosts_window_follows_its_size_and_ends_with_it(self):
-        for name in ("discs", "clouds"):
+        for name in PROGRAMS:
             with self.subTest(saver=name):
                 host = Host(self, 320, 240, name, "/p", "{}")
                 wait_until(lambda: host.children() == [(320, 240)], 120, "the preview's window")

@@ -1,5 +1,6 @@
-// What a program carries: its own image and nothing of the other program's. Built once for
-// each program, with OWN_NAME, OWN_FILE and OTHER_NAME naming its image and the other's.
+// What a program carries: its own image and nothing of the other programs'. Built once for
+// each program, with OWN_NAME and OWN_FILE naming its image and its file, and OTHER_NAMES
+// the images of the other programs (none that is also its own).
 #include "platform/resources.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +25,15 @@ TEST(ProgramResources, HoldTheProgramsImageByNameAndTypeAndNothingElse)
     ASSERT_NE(image, nullptr);
     const auto *bytes = static_cast<const unsigned char *>(LockResource(LoadResource(nullptr, image)));
     const std::vector<unsigned char> embedded(bytes, bytes + SizeofResource(nullptr, image));
-    EXPECT_EQ(embedded, fileBytes(SOURCE_DIR "/resources/" OWN_FILE));
+    EXPECT_EQ(embedded, fileBytes(OWN_FILE));
 
     std::string lower = OWN_NAME;
     for (char &c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(FindResourceA(nullptr, lower.c_str(), RT_RCDATA), image) << "names ignore case";
     EXPECT_EQ(FindResourceA(nullptr, OWN_NAME, MAKEINTRESOURCEA(3)), nullptr) << "another type";
-    EXPECT_EQ(FindResourceA(nullptr, OTHER_NAME, RT_RCDATA), nullptr);
+    for (const char *other : std::vector<const char *>{OTHER_NAMES})
+        EXPECT_EQ(FindResourceA(nullptr, other, RT_RCDATA), nullptr) << other;
     EXPECT_EQ(SizeofResource(nullptr, nullptr), 0u);
     EXPECT_EQ(LockResource(LoadResource(nullptr, nullptr)), nullptr);
 }
