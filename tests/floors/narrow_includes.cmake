@@ -1,0 +1,20 @@
+# What a floor may reach is narrower than what it links: the stage reads no clock (no file of
+# stage/ includes the counter's or the calendar's header; the run hands it both), and a scene
+# sees its stage only through its context (no file of scenes/ includes the stage's own header).
+#   cmake -DSOURCE=<source folder> -P narrow_includes.cmake
+set(found "")
+function(refuse folder pattern why)
+  file(GLOB_RECURSE sources ${SOURCE}/${folder}/*.cpp ${SOURCE}/${folder}/*.h)
+  foreach(source ${sources})
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](${pattern})[>\"]")
+    if(includes)
+      string(APPEND found "\n  ${source} (${why}): ${includes}")
+    endif()
+  endforeach()
+  set(found "${found}" PARENT_SCOPE)
+endfunction()
+refuse(stage "platform/performance_counter.h|platform/crt_time.h" "the stage reads no clock")
+refuse(scenes "stage/kaleidoscope.h" "a scene sees its context, not the stage")
+if(found)
+  message(FATAL_ERROR "Includes past what the floor may reach:${found}")
+endif()
