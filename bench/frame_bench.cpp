@@ -1,6 +1,6 @@
 // The frame-cost benchmark of one program: the real stage with the program's real scene, in a
 // real OpenGL window made by the shell through the platform layer.
-// The program is the one the build names in BENCH_PROGRAM (discsProgram or cloudsProgram).
+// The program is the one the build names in BENCH_PROGRAM (<program>Program: discsProgram, …).
 //
 //   bench_<program> frames <renderer> <width> <height> <layout> <glow> <frames>
 //       renderer: stage (the programs' frame, the exact way), light (the same frame the
@@ -33,6 +33,9 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+
+// Each program's record is <program>Program, defined in its folder.
+extern const Program BENCH_PROGRAM;
 
 namespace {
 
