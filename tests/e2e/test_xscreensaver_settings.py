@@ -14,7 +14,7 @@ import unittest
 
 import symmetry
 import xwd
-from harness import ANSWERING, STARTING, wait_until
+from harness import ANSWERING, PROGRAMS, STARTING, wait_until
 from test_screen_saver import AsNobody
 
 SETTINGS = "xscreensaver-settings"
@@ -34,14 +34,14 @@ class InXScreenSaverSettings(AsNobody):
         self.config = os.path.join(self.folder, "config")
         os.mkdir(self.libexec)
         os.mkdir(self.config)
-        for name in self.PROGRAMS:
+        for name in PROGRAMS:
             script = os.path.join(self.libexec, name)
             with open(script, "w") as f:
                 f.write(f'#!/bin/sh\nexec {self.spied(name)} "$@"\n')
             os.chmod(script, 0o755)
         for name in os.listdir(CONFIG):
             os.symlink(os.path.join(CONFIG, name), os.path.join(self.config, name))
-        for name in self.PROGRAMS:
+        for name in PROGRAMS:
             with open(os.path.join(SOURCE, "programs", name, f"{name}.xml")) as f:
                 xml = f.read()
             with open(os.path.join(self.config, f"{name}.xml"), "w") as f:
@@ -135,7 +135,7 @@ class InXScreenSaverSettings(AsNobody):
         return pid
 
     def scenario(self, name, selected):
-        lines = [f"GL: {program} --root --layout 2" for program in self.PROGRAMS]
+        lines = [f"GL: {program} --root --layout 2" for program in PROGRAMS]
         self.start_daemon(lines, selected)
         settings = self.start_settings()
         main = wait_until(lambda: (lambda m, d: m if len(m) == 1 and not d else None)(*self.settings_windows()),
