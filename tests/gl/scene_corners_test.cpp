@@ -65,16 +65,16 @@ std::vector<Point> placedCorners(const Scene &scene, const SceneContext &context
 // Every corner of one set lies within a hundredth of a pixel of one of the other's.
 void expectSameCorners(const std::vector<Point> &drawn, const std::vector<Point> &placed)
 {
-    auto near = [](const std::vector<Point> &among, Point p) {
+    auto closeTo = [](const std::vector<Point> &among, Point p) {
         for (const Point &q : among)
             if (std::fabs(q.x - p.x) < 0.01f && std::fabs(q.y - p.y) < 0.01f)
                 return true;
         return false;
     };
     for (const Point &p : placed)
-        ASSERT_TRUE(near(drawn, p)) << "placed (" << p.x << ", " << p.y << ") is not drawn";
+        ASSERT_TRUE(closeTo(drawn, p)) << "placed (" << p.x << ", " << p.y << ") is not drawn";
     for (const Point &p : drawn)
-        ASSERT_TRUE(near(placed, p)) << "drawn (" << p.x << ", " << p.y << ") is not placed";
+        ASSERT_TRUE(closeTo(placed, p)) << "drawn (" << p.x << ", " << p.y << ") is not placed";
 }
 
 template <class SceneType>

@@ -10,7 +10,7 @@
 
 namespace {
 
-Scene *noScene(int, Kaleidoscope &)
+Scene *noScene(int)
 {
     return nullptr;
 }
