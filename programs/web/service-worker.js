@@ -10,8 +10,7 @@ const kept = `discs-clouds-${version}`;
 const files = [
   "index.html", "kaleidoscope-page.js", "kaleidoscope.css", "manifest.webmanifest",
   "kaleidoscope-32.png", "kaleidoscope-192.png", "kaleidoscope-512.png",
- @web_program_files@
-];
+@web_program_files@];
 
 self.addEventListener("install", (event) => {
   // From the server itself, not from the browser's cache: one build's files, all of them.
