@@ -1,6 +1,9 @@
-# What a floor may reach is narrower than what it links: the stage reads no clock (no file of
-# stage/ includes the counter's or the calendar's header; the run hands it both), and a scene
-# sees its stage only through its context (no file of scenes/ includes the stage's own header).
+# What a floor may reach is narrower than what it links, and the floors' include roots cannot
+# hold it (the system's headers, and the floors below, are reachable from everywhere):
+# OpenGL is the drawing layer's alone (no source of a floor above it includes an OpenGL
+# header); the stage reads no clock (no file of stage/ includes the counter's or the
+# calendar's header: the run hands it both); and a scene sees its stage only through its
+# context (no file of scenes/ includes the stage's own header).
 #   cmake -DSOURCE=<source folder> -P narrow_includes.cmake
 set(found "")
 function(refuse folder pattern why)
@@ -13,6 +16,9 @@ function(refuse folder pattern why)
   endforeach()
   set(found "${found}" PARENT_SCOPE)
 endfunction()
+foreach(floor images stage scenes shell programs)
+  refuse(${floor} "GL/[^>\"]*|GLES[^>\"]*|SDL_opengl[^>\"]*|OpenGL/[^>\"]*" "OpenGL is the drawing layer's")
+endforeach()
 refuse(stage "platform/performance_counter.h|platform/crt_time.h" "the stage reads no clock")
 refuse(scenes "stage/kaleidoscope.h" "a scene sees its context, not the stage")
 if(found)

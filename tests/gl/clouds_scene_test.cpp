@@ -1,6 +1,7 @@
 // The clouds scene with its real texture, on a fake clock, in the clouds program's stage.
 #include "images/jpeg_texture.h"
 #include "scenes/clouds/clouds_scene.h"
+#include "support/feedback.h"
 #include "support/random_seeds.h"
 #include "support/stage_fixture.h"
 #include "support/symmetry.h"
@@ -46,36 +47,9 @@ TEST_F(Clouds, InitLoadsTheCloudsAndStartsTheLayersHalfALifeApart)
 
 // The window coordinates of the corners of what a layer draws, with a fixed ±50 view onto a
 // 100 × 100 viewport: what the layer sends to OpenGL, whatever the stage's own projection.
-std::vector<GLfloat> cornersOf(const SceneContext &context, const CloudLayer &layer)
+std::vector<float> cornersOf(const SceneContext &context, const CloudLayer &layer)
 {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(-50, 50, -50, 50, -50, 50);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glViewport(0, 0, 100, 100);
-    GLfloat buffer[64];
-    glFeedbackBuffer(64, GL_2D, buffer);
-    glRenderMode(GL_FEEDBACK);
-    layer.draw(context);
-    const GLint values = glRenderMode(GL_RENDER);
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    // Polygons come as a token, a count and that many (x, y); the driver may split the quad.
-    std::vector<GLfloat> corners;
-    for (GLint at = 0; at + 1 < values && buffer[at] == GL_POLYGON_TOKEN;) {
-        const int count = static_cast<int>(buffer[at + 1]);
-        corners.insert(corners.end(), buffer + at + 2, buffer + at + 2 + 2 * count);
-        at += 2 + 2 * count;
-    }
-    return corners;
+    return feedbackCorners(50.0f, 100, [&] { layer.draw(context); });
 }
 
 TEST_F(Clouds, PortraitAndLandscapeViewportsOfTheSameProportionsGetTheSameSquare)

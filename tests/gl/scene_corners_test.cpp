@@ -1,5 +1,6 @@
 // The corners each scene places for the benchmark's floor are the corners its draw sends: the
 // same places in the picture, frame after frame.
+#include "support/feedback.h"
 #include "support/stage_fixture.h"
 
 #include <GL/gl.h>
@@ -9,46 +10,18 @@
 
 namespace {
 
-// Where a point of the model lands in a 200 × 200 viewport under a fixed ±20 view, wide
-// enough for the clouds' turned squares: the window coordinates the feedback gives for what
-// draw sends.
 struct Point {
     float x, y;
 };
 
+// What draw sends, in the window coordinates of a 200 × 200 viewport under a fixed ±20 view,
+// wide enough for the clouds' turned squares.
 std::vector<Point> drawnCorners(Scene &scene, const SceneContext &context)
 {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(-20, 20, -20, 20, -50, 50);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glViewport(0, 0, 200, 200);
-    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
-    glDisable(GL_CULL_FACE);
-    std::vector<GLfloat> buffer(1 << 16);
-    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    scene.draw(context);
-    const GLint values = glRenderMode(GL_RENDER);
-    if (culling)
-        glEnable(GL_CULL_FACE);
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    const std::vector<float> values = feedbackCorners(20.0f, 200, [&] { scene.draw(context); });
     std::vector<Point> corners;
-    for (GLint at = 0; at + 1 < values && buffer[at] == GL_POLYGON_TOKEN;) {
-        const int count = static_cast<int>(buffer[at + 1]);
-        for (int k = 0; k < count; ++k)
-            corners.push_back({buffer[at + 2 + 2 * k], buffer[at + 3 + 2 * k]});
-        at += 2 + 2 * count;
-    }
+    for (std::size_t i = 0; i + 1 < values.size(); i += 2)
+        corners.push_back({values[i], values[i + 1]});
     return corners;
 }
 
