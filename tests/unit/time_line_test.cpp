@@ -178,7 +178,8 @@ class LongRunClock : public ::testing::TestWithParam<std::tuple<RunCounter, RunP
 
 TEST_P(LongRunClock, EveryFrameStepsByTheCountersStep)
 {
-    const auto &[run, point] = GetParam();
+    const RunCounter &run = std::get<0>(GetParam());
+    const RunPoint &point = std::get<1>(GetParam());
     const auto rate = static_cast<std::uint64_t>(run.frequency);
     auto reading = [&](std::uint64_t count) {
         return CounterReading{static_cast<std::int64_t>(count), run.frequency};
