@@ -17,7 +17,7 @@ constexpr float kGlowStep = 0.02f;  // texture coordinates
 Kaleidoscope::Kaleidoscope(const Program &program, int width, int height,
                            const CounterReading &now, std::time_t calendarSecond,
                            const StartState &start, int screen, const StageCarry *carried)
-    : program(program), timeLine(calendarSecond, screen), sceneContext(timeLine, program.image)
+    : program(program), timeLine(calendarSecond, screen), sceneContext(timeLine, program.image, this->width, this->height)
 {
     if (carried) {
         timeLine.carryOn(carried->clock, carried->glide);
@@ -26,7 +26,6 @@ Kaleidoscope::Kaleidoscope(const Program &program, int width, int height,
 
     this->width = width;
     this->height = height;
-    sceneContext.setViewport(width, height);
     mirrorOff = !start.mirror;
     glowOff = !start.glow;
     lightWay = start.light;
@@ -65,7 +64,6 @@ void Kaleidoscope::resize(int width, int height)
 {
     this->width = width;
     this->height = height;
-    sceneContext.setViewport(width, height);
     setViewportAndProjection();
 }
 

@@ -14,8 +14,12 @@ float aspectOf(int width, int height);
 
 class SceneContext {
 public:
-    // The context of a scene drawn on that time line with that image (a resource name).
-    SceneContext(TimeLine &time, const char *image) : time(time), imageName(image) {}
+    // The context of a scene drawn on that time line with that image (a resource name), into
+    // a viewport of width × height pixels, read at each call: they follow the viewport.
+    SceneContext(TimeLine &time, const char *image, const int &width, const int &height)
+        : time(time), imageName(image), width(width), height(height)
+    {
+    }
 
     // Seconds since the clock's origin, as the time line keeps its moments.
     double seconds() const;
@@ -24,15 +28,13 @@ public:
     float edgeLength() const;
     // The resource the scene makes its texture from.
     const char *image() const { return imageName; }
-    float aspect() const { return viewportAspect; }
+    float aspect() const { return aspectOf(width, height); }
     // A random layout, glided to from the angle on screen.
     void requestNewLayout();
 
 private:
-    friend class Kaleidoscope;  // which keeps the aspect current as its viewport changes
-    void setViewport(int width, int height) { viewportAspect = aspectOf(width, height); }
-
     TimeLine &time;
     const char *imageName;
-    float viewportAspect = 1.0f;
+    const int &width;
+    const int &height;
 };

@@ -23,6 +23,16 @@ namespace {
 constexpr float kLifeSeconds = 30.0f;
 constexpr float kLifePerSecond = 0.033333335f;  // 1/30
 
+// A layer's half-side, the same square for portrait and landscape viewports of the same
+// proportions: kHalfSide times the longer side over the shorter.
+float halfSideIn(const SceneContext &context)
+{
+    float aspect = context.aspect();
+    if (aspect < 1.0f)
+        aspect = 1.0f / aspect;
+    return kHalfSide * aspect;
+}
+
 } // namespace
 
 CloudsScene::~CloudsScene()
@@ -109,11 +119,7 @@ void CloudLayer::draw(const SceneContext &context) const
         return;  // nothing drawn, no state changed
     draw::pushMatrix();
     draw::rotate(turnDegreesAt(context.seconds()), 0.0f, 0.0f, 1.0f);
-    // Portrait and landscape viewports of the same proportions get the same square.
-    float aspect = context.aspect();
-    if (aspect < 1.0f)
-        aspect = 1.0f / aspect;
-    const float scale = kHalfSide * aspect;
+    const float scale = halfSideIn(context);
     draw::scale(scale, scale, scale);
     draw::colour(tint[0], tint[1], tint[2], alpha);
     draw::begin(draw::Shape::Quads);
@@ -125,10 +131,7 @@ void CloudLayer::draw(const SceneContext &context) const
 // Each layer with alpha as draw sends it: turned by the turn, scaled by the half-side.
 int CloudsScene::placeCorners(const SceneContext &context, const SpriteCorners &into) const
 {
-    float aspect = context.aspect();
-    if (aspect < 1.0f)
-        aspect = 1.0f / aspect;
-    const float scale = kHalfSide * aspect;
+    const float scale = halfSideIn(context);
     const float turn = turnDegreesAt(context.seconds());
     int placed = 0;
     for (int i = 0; i < kLayerCount; ++i) {

@@ -75,7 +75,8 @@ TEST(SceneCornersBase, TheBaseSceneHasNone)
     Scene scene;
     float positions[4][3], colours[4][4], texCoords[4][2];
     TimeLine time(0, 0);
-    SceneContext context(time, "");
+    const int size = 16;
+    SceneContext context(time, "", size, size);
     EXPECT_EQ(scene.placeCorners(context, {positions, colours, texCoords, 4}), 0);
 }
 

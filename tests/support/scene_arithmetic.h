@@ -36,7 +36,8 @@ protected:
     static constexpr std::int64_t kFrequency = 1000000;  // counts per second of the readings
 
     SceneArithmetic()
-        : time(crt::time(nullptr), 0), context(time, programOf(static_cast<SceneType *>(nullptr)).image)
+        : time(crt::time(nullptr), 0),
+          context(time, programOf(static_cast<SceneType *>(nullptr)).image, width, height)
     {
         time.begin(kAnyLayout, counter);
         spawnOnImage(scene, context);
@@ -51,6 +52,7 @@ protected:
     }
 
     CounterReading counter{0, kFrequency};
+    int width = 256, height = 256;  // the viewport a stage would draw the scene into
     TimeLine time;
     SceneContext context;
     SceneType scene;
