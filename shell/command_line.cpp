@@ -20,6 +20,7 @@ enum class Offered {
     always,
     withGlowToggle,  // only a program whose glow the user may switch
     onX,             // only where other programs' windows are X windows
+    onWayland,       // only where the Wayland desktop's layers may be drawn on
 };
 
 // One option. Either it answers the line at once (help, version), or it chooses where to draw,
@@ -93,6 +94,33 @@ std::string takeWindowId(CommandLine &line, const std::string &value)
     return "";
 }
 
+std::string takeLayer(CommandLine &line, const std::string &value)
+{
+    static const struct {
+        const char *name;
+        Layer layer;
+    } kLayers[] = {{"background", Layer::background},
+                   {"bottom", Layer::bottom},
+                   {"top", Layer::top},
+                   {"overlay", Layer::overlay}};
+    for (const auto &known : kLayers)
+        if (value == known.name) {
+            line.layer = known.layer;
+            return "";
+        }
+    return "option '--layer' takes background, bottom, top or overlay, not '" + value + "'";
+}
+
+std::string takeOutput(CommandLine &line, const std::string &value)
+{
+    if (value.empty())
+        return "option '--output' takes the name of an output, not ''";
+    if (!line.output.empty())
+        return "option '--output' is given twice";
+    line.output = value;
+    return "";
+}
+
 constexpr CommandLine::Action run = CommandLine::Action::run;
 
 // In the order of the usage text.
@@ -110,7 +138,7 @@ const Option kOptions[] = {
     {"light", nullptr, Offered::always, run, Place::ask, takeLight,
      "draw the scene once and compose every wedge from it:\n"
      "lighter on the machine (the default in a screen\n"
-     "saver's window)"},
+     "saver's window and on a layer)"},
     {"exact", nullptr, Offered::always, run, Place::ask, takeExact,
      "draw the scene again for every wedge (the default\n"
      "in the program's own window)"},
@@ -121,6 +149,14 @@ const Option kOptions[] = {
      "window without it, as an xscreensaver display mode"},
     {"window-id", "ID", Offered::onX, run, Place::windowId, takeWindowId,
      "draw into the X window ID (decimal or 0x-hex)"},
+    {"layer", "LAYER", Offered::onWayland, run, Place::layer, takeLayer,
+     "draw on every output of the Wayland desktop, on its\n"
+     "layer LAYER: background, bottom or top (a moving\n"
+     "wallpaper), or overlay (a screen saver: a key, a button\n"
+     "or a move of the pointer ends it)"},
+    {"output", "NAME", Offered::onWayland, run, Place::ask, takeOutput,
+     "with --layer: draw on the output NAME alone (without it,\n"
+     "$SWAYLOCK_PLUGIN_OUTPUT_NAME's, or every output)"},
     {"install", nullptr, Offered::onX, run, Place::ask, takeNothing,
      "taken as xscreensaver's display modes take it; changes\n"
      "nothing: the programs use no colour map of their own"},
@@ -142,6 +178,8 @@ bool offeredBy(const Option &option, const Program &program)
         return program.hasGlowToggle;
     case Offered::onX:
         return otherWindowsAreX();
+    case Offered::onWayland:
+        return layerShellOffered();
     }
     return false;
 }
@@ -269,10 +307,20 @@ CommandLine parseCommandLine(const Program &program, int argc, const char *const
             placeOption = written;
         }
     }
+    if (!commandLine.output.empty() && commandLine.place != Place::layer)
+        return failure("option '--output' needs '--layer'");
     if (!commandLine.drawingNamed)
-        commandLine.start.light =
-            commandLine.place == Place::root || commandLine.place == Place::windowId;
+        commandLine.start.light = commandLine.place == Place::root ||
+                                  commandLine.place == Place::windowId ||
+                                  commandLine.place == Place::layer;
     return commandLine;
+}
+
+std::string wantedOutput(const CommandLine &commandLine, const char *lockerOutput)
+{
+    if (!commandLine.output.empty())
+        return commandLine.output;
+    return lockerOutput ? lockerOutput : "";
 }
 
 std::string usage(const Program &program)

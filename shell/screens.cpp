@@ -6,6 +6,7 @@
 #include "shell.h"
 
 #include "platform/crt_time.h"
+#include "platform/layer_shell.h"
 #include "platform/performance_counter.h"
 #include "stage/kaleidoscope.h"
 
@@ -52,8 +53,8 @@ void runScreens(GLWindow *screens, int count, HWND messagesOf, bool (*stillWante
         bool drawn = false;
         for (int i = 0; i < count; ++i) {
             GLWindow &screen = screens[i];
-            if (!screen.stage || !screen.isVisible)
-                continue;  // minimised, or a monitor that stays black
+            if (!screen.stage || !screen.isVisible || !frameDue(screen.hDC))
+                continue;  // minimised, a monitor that stays black, or an output not shown
             if (count > 1)
                 wglMakeCurrent(screen.hDC, screen.hRC);  // each screen draws in its own context
             renderAndSwap(screen);

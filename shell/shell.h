@@ -11,6 +11,7 @@
 #include <string>
 
 class Kaleidoscope;
+struct CommandLine;
 struct StageCarry;
 
 // The program's private message: F1 asks for the other display mode.
@@ -57,6 +58,10 @@ extern GLWindow *activeWindow;  // the one window record; reshapeGL reaches the 
 // The program's run (win_main.cpp), from its WinMain: the command line, then the screen it
 // builds, draws and tears down, again after every F1. The result is the exit code.
 int runShell(const Program &program, HINSTANCE instance);
+// The run on a layer of the Wayland desktop, every output a screen (layer_run.cpp): 0 when a
+// signal, the user's input (overlay) or the compositor ends it, 1 when it cannot start or the
+// compositor is lost, with one line on the standard error stream.
+int runLayers(const Program &program, const CommandLine &commandLine);
 void terminateApplication(GLWindow &window);  // Escape, closing: the program ends
 void toggleFullscreen(GLWindow &window);      // F1: posts WM_TOGGLEFULLSCREEN
 
@@ -72,8 +77,8 @@ Kaleidoscope *buildStage(const Program &program, const GLWindow &window, const S
 void closeScreen(GLWindow &window);
 // Draws count screens until WM_QUIT: messages first (only messagesOf's, or every window's of
 // the thread for null); whenever none waits, one frame on every screen that has a stage and is
-// visible, each in its own context when there are several; with no frame to draw, it waits for
-// a message. stillWanted, unless null, is asked before each round of frames, with the first
+// visible and whose output asks for a frame (frameDue), each in its own context when there are
+// several; with no frame to draw, it waits for a message. stillWanted, unless null, is asked before each round of frames, with the first
 // screen: false ends the loop (a window drawn into that has gone).
 void runScreens(GLWindow *screens, int count, HWND messagesOf, bool (*stillWanted)(GLWindow &));
 void renderAndSwap(GLWindow &window);  // one frame (and the rate, if shown), then the swap

@@ -76,6 +76,10 @@ int runShell(const Program &program, HINSTANCE instance)
     if (commandLine.action != CommandLine::Action::run)
         return answerCommandLine(program, commandLine);
     nameInMessages(program.name);
+    if (commandLine.place == CommandLine::Place::layer) {
+        appInstance = instance;
+        return runLayers(program, commandLine);
+    }
 
     AppInfo appInfo{};
     GLWindow window{};
@@ -105,6 +109,8 @@ int runShell(const Program &program, HINSTANCE instance)
         break;
     case CommandLine::Place::fullScreen:  // the answer Yes
         setStartMode(window, true);
+        break;
+    case CommandLine::Place::layer:  // run above, by runLayers
         break;
     case CommandLine::Place::root:
     case CommandLine::Place::windowId: {

@@ -3,6 +3,7 @@
 #include "platform/sdl/target.h"
 
 #include "platform/other_windows.h"
+#include "platform/sdl/layer_surfaces.h"
 
 #include <csignal>
 
@@ -98,6 +99,8 @@ bool targetKeepsKey(WPARAM, bool, bool)
 
 bool waitForEvent()
 {
+    if (layerShellOpen())
+        return pumpLayerShell(-1);
     if (!drawingOnOtherWindow())
         return SDL_WaitEvent(nullptr) != 0;
     // SDL wakes a thread asleep in SDL_WaitEvent by sending an X event to its first window.

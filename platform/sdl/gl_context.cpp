@@ -71,6 +71,13 @@ HGLRC wglCreateContext(HDC dc)
         return nullptr;
     if (!dc || !liveWindow(dc->window) || dc->pixelFormat == 0)
         return failWith<HGLRC>(nullptr, "the device context has no pixel format");
+    if (LayerSurface *surface = dc->window->layer) {
+        LayerContext *context = createLayerContext(surface);
+        if (!context)
+            return nullptr;
+        ++contextCount;
+        return new HGLRC__{nullptr, nullptr, context};
+    }
     // SDL makes a new context current; Win32 does not, so the old one is put back.
     SDL_Window *previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
@@ -88,14 +95,24 @@ HGLRC wglCreateContext(HDC dc)
 
 BOOL wglMakeCurrent(HDC dc, HGLRC context)
 {
+    const bool onLayer = dc && liveWindow(dc->window) && dc->window->layer;
     if (!context) {
-        SDL_GL_MakeCurrent(dc && liveWindow(dc->window) ? dc->window->sdl : nullptr, nullptr);
+        if (onLayer || layerShellOpen())
+            makeLayerCurrent(nullptr, nullptr);
+        else
+            SDL_GL_MakeCurrent(dc && liveWindow(dc->window) ? dc->window->sdl : nullptr, nullptr);
         return TRUE;
     }
     if (faultInjected(PlatformFault::makeCurrent))
         return FALSE;
     if (!dc || !liveWindow(dc->window))
         return failWith<BOOL>(FALSE, "no such window");
+    if (onLayer || context->layer) {
+        // The compositor's frame requests pace a layer surface's swaps, not the pacer.
+        if (!onLayer || !context->layer)
+            return failWith<BOOL>(FALSE, "the context was made for another kind of window");
+        return makeLayerCurrent(dc->window->layer, context->layer) ? TRUE : FALSE;
+    }
     if (SDL_GL_MakeCurrent(dc->window->sdl, context->context) != 0)
         return FALSE;
     prepareSwaps(*dc);
@@ -106,6 +123,12 @@ BOOL wglDeleteContext(HGLRC context)
 {
     if (!context)
         return FALSE;
+    if (context->layer) {
+        deleteLayerContext(context->layer);
+        delete context;
+        --contextCount;
+        return TRUE;
+    }
     contextGoes(*context);
     if (SDL_GL_GetCurrentContext() == context->context)
         SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
@@ -119,6 +142,8 @@ BOOL SwapBuffers(HDC dc)
 {
     if (!dc || !liveWindow(dc->window))
         return FALSE;
+    if (dc->window->layer)
+        return swapLayerSurface(dc->window->layer) ? TRUE : FALSE;
     SDL_GL_SwapWindow(dc->window->sdl);
     afterSwap(*dc);
     return TRUE;

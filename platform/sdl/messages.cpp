@@ -1,5 +1,6 @@
 // The thread's message queue, and SDL's events turned into window messages.
 #include "platform/other_windows.h"
+#include "platform/sdl/layer_surfaces.h"
 #include "platform/sdl/window_records.h"
 
 #include "platform/sdl/target.h"
@@ -126,6 +127,10 @@ void closeWindowOn(SDL_Window *drawing)
 // Turns every event SDL has waiting into messages at the back of the queue.
 void pumpEvents()
 {
+    if (layerShellOpen()) {  // the compositor's events, not SDL's
+        pumpLayerShell(0);
+        return;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/sdl/display.h"
+#include "platform/sdl/layer_surfaces.h"
 #include "platform/sdl/swap_pacing.h"
 #include "platform/win32.h"
 
@@ -24,11 +25,13 @@ struct HWND__ {
     LONG_PTR userData;  // GWLP_USERDATA: a whole pointer
     HDC__ dc;           // the window's own device context
     HWND other;         // the other program's window this one draws on, or null
+    LayerSurface *layer = nullptr;  // the layer surface it is, over an output; then sdl is null
 };
 
 struct HGLRC__ {
     SDL_GLContext context;
     SDL_Window *window;  // the window it was made for, which outlives it
+    LayerContext *layer = nullptr;  // instead, for a layer surface's window
 };
 
 // Says why a call fails, for lastErrorText(), and gives back what the call then returns.

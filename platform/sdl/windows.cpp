@@ -66,7 +66,7 @@ HWND liveWindow(HWND window)
 HWND windowOfSdl(Uint32 sdlWindowId)
 {
     for (HWND window : windows)
-        if (SDL_GetWindowID(window->sdl) == sdlWindowId)
+        if (window->sdl && SDL_GetWindowID(window->sdl) == sdlWindowId)
             return window;
     return nullptr;
 }
@@ -122,7 +122,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID parameter)
 {
-    openDisplay();
+    // A layer surface over an output is the compositor's own business: SDL's display is not
+    // opened for it.
+    const bool onOutput = (style & WS_CHILD) && isLayerOutput(parent);
+    if (!onOutput)
+        openDisplay();
     auto windowClass = findClass(className);
     if (faultInjected(PlatformFault::createWindow))
         return nullptr;
@@ -139,12 +143,18 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
         width = clientWidth;
         height = clientHeight;
     }
-    if (clientWidth < 1 || clientHeight < 1)
+    if (!onOutput && (clientWidth < 1 || clientHeight < 1))
         return failWith<HWND>(nullptr, "a window needs a client area of at least one pixel");
 
     SDL_Window *sdl = nullptr;
     HWND other = nullptr;
-    if (style & WS_CHILD) {
+    LayerSurface *layer = nullptr;
+    if (onOutput) {
+        layer = createLayerSurface(parent);
+        if (!layer)
+            return nullptr;
+        layerSurfaceSize(layer, clientWidth, clientHeight);
+    } else if (style & WS_CHILD) {
         // Children are made only in windows of other programs, which they fill.
         if (!isOtherWindow(parent))
             return failWith<HWND>(nullptr, "a child window needs another program's window as its parent");
@@ -160,8 +170,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
             return nullptr;
     }
 
-    HWND window = new HWND__{sdl, windowClass->procedure, className, style, exStyle, 0, {}, other};
+    HWND window = new HWND__{sdl, windowClass->procedure, className, style, exStyle, 0, {}, other,
+                             layer};
     window->dc.window = window;
+    if (layer)
+        attachLayerWindow(layer, window);
     windows.push_back(window);
 
     CREATESTRUCTA create{parameter, instance, menu, parent, height, width, y, x,
@@ -186,7 +199,9 @@ BOOL DestroyWindow(HWND window)
     sendMessage(window, WM_NCDESTROY, 0, 0);
     windows.erase(std::find(windows.begin(), windows.end(), window));
     forgetMessagesOf(window);
-    if (window->other)
+    if (window->layer)
+        destroyLayerSurface(window->layer);
+    else if (window->other)
         stopDrawingOnOtherWindow(window->sdl);
     else
         SDL_DestroyWindow(window->sdl);
@@ -198,6 +213,10 @@ BOOL ShowWindow(HWND window, int)
 {
     if (!liveWindow(window))
         return FALSE;
+    if (window->layer) {  // the compositor shows a layer surface from its first frame
+        sendMessage(window, WM_SHOWWINDOW, TRUE, 0);
+        return FALSE;
+    }
     const BOOL wasVisible = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) != 0;
     if (!window->other) {  // another program's window is its owner's to map and raise
         SDL_ShowWindow(window->sdl);
@@ -210,8 +229,12 @@ BOOL ShowWindow(HWND window, int)
 BOOL GetClientRect(HWND window, RECT *rect)
 {
     int width = 0, height = 0;
-    if (liveWindow(window))
+    if (liveWindow(window) && window->layer)
+        layerSurfaceSize(window->layer, width, height);
+    else if (liveWindow(window))
         SDL_GetWindowSize(window->sdl, &width, &height);
+    else if (isLayerOutput(window))
+        layerOutputSize(window, width, height);
     else if (!isOtherWindow(window) || !otherWindowSize(window, width, height))
         return FALSE;
     *rect = RECT{0, 0, width, height};
@@ -221,7 +244,9 @@ BOOL GetClientRect(HWND window, RECT *rect)
 BOOL IsWindow(HWND window)
 {
     int width, height;
-    return liveWindow(window) || otherWindowSize(window, width, height) ? TRUE : FALSE;
+    return liveWindow(window) || isLayerOutput(window) || otherWindowSize(window, width, height)
+               ? TRUE
+               : FALSE;
 }
 
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value)

@@ -6,6 +6,7 @@
 // toolchain we build with, so the protocol is written out here.
 #include "shell/windows/saver.h"
 
+#include "shell/saver_input.h"
 #include "shell/saver_line.h"
 #include "shell/windows/saver_settings.h"
 #include "shell/shell.h"
@@ -22,9 +23,6 @@
 namespace {
 
 constexpr LPCSTR kSaverClass = "KaleidoscopeSaver";
-// A mouse that stays within this many pixels of where it was at the start, in both
-// directions, is jitter (a desk knocked, a sensor's noise): the saver goes on.
-constexpr int kMouseJitter = 10;
 // Held by the full-screen saver that runs, whichever of the two programs it is: one at a time.
 constexpr LPCSTR kRunningMutex = "discs-clouds full-screen screen saver";
 
@@ -35,13 +33,13 @@ struct SaverRun {
 };
 SaverRun run;
 
-bool movedBeyondJitter()
+// The cursor against where it was when the saver started, in screen pixels.
+bool cursorMovedBeyondJitter()
 {
     POINT cursor;
     if (!GetCursorPos(&cursor))
         return false;
-    return std::abs(cursor.x - run.cursorAtStart.x) > kMouseJitter ||
-           std::abs(cursor.y - run.cursorAtStart.y) > kMouseJitter;
+    return movedBeyondJitter(run.cursorAtStart.x, run.cursorAtStart.y, cursor.x, cursor.y);
 }
 
 LRESULT CALLBACK saverWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -54,21 +52,19 @@ LRESULT CALLBACK saverWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM 
     if (run.preview)
         return DefWindowProcA(hWnd, message, wParam, lParam);
 
+    if (pressEndsSaver(message)) {
+        PostQuitMessage(0);
+        return 0;
+    }
     switch (message) {
     case WM_SETCURSOR:
         SetCursor(nullptr);
         return TRUE;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_XBUTTONDOWN:
     case WM_CLOSE:
         PostQuitMessage(0);
         return 0;
     case WM_MOUSEMOVE:
-        if (movedBeyondJitter())
+        if (cursorMovedBeyondJitter())
             PostQuitMessage(0);
         return 0;
     case WM_ACTIVATEAPP:

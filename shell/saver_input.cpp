@@ -1,0 +1,24 @@
+// The input that ends a screen saver.
+#include "saver_input.h"
+
+#include <cstdlib>
+
+bool pressEndsSaver(UINT message)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool movedBeyondJitter(int fromX, int fromY, int toX, int toY)
+{
+    return std::abs(toX - fromX) > kMouseJitter || std::abs(toY - fromY) > kMouseJitter;
+}
