@@ -229,6 +229,8 @@ TEST(CommandLine, LightAndExactChooseTheWayOfDrawingOnceEach)
         {{"--window-id", "77"}, true},
         {{"--root", "--exact"}, false},
         {{"--exact", "--window-id", "77"}, false},
+        {{"--layer", "overlay"}, true},
+        {{"--layer", "background", "--exact"}, false},
 #endif
     };
     for (const auto &c : cases) {
@@ -269,5 +271,68 @@ TEST(CommandLine, OnlyAProgramWithTheGlowToggleTakesGlowAndSaysSoInItsUsage)
 #endif
     }
 }
+
+#ifndef _WIN32  // the Wayland desktop's layers
+TEST(CommandLine, ALayerIsOneOfFourAndAnOutputIsNamedOnlyWithIt)
+{
+    const struct {
+        std::initializer_list<const char *> arguments;
+        Layer layer;
+        const char *output;
+    } runs[] = {
+        {{"--layer", "background"}, Layer::background, ""},
+        {{"--layer=bottom"}, Layer::bottom, ""},
+        {{"--layer", "top", "--output", "HEADLESS-2"}, Layer::top, "HEADLESS-2"},
+        {{"--output=DP-1", "--layer", "overlay", "--layout", "3"}, Layer::overlay, "DP-1"},
+    };
+    for (const auto &c : runs) {
+        SCOPED_TRACE(*c.arguments.begin());
+        const CommandLine commandLine = parse(c.arguments);
+        ASSERT_EQ(commandLine.action, Action::run) << commandLine.error;
+        EXPECT_EQ(commandLine.place, Place::layer);
+        EXPECT_EQ(commandLine.layer, c.layer);
+        EXPECT_EQ(commandLine.output, c.output);
+    }
+    const struct {
+        std::initializer_list<const char *> arguments;
+        const char *error;
+    } fails[] = {
+        {{"--layer", "wallpaper"}, "option '--layer' takes background, bottom, top or overlay, not 'wallpaper'"},
+        {{"--layer", "Overlay"}, "option '--layer' takes background, bottom, top or overlay, not 'Overlay'"},
+        {{"--layer"}, "option '--layer' needs a value"},
+        {{"--output", "DP-1"}, "option '--output' needs '--layer'"},
+        {{"--output", "DP-1", "--window"}, "option '--output' needs '--layer'"},
+        {{"--layer", "top", "--output="}, "option '--output' takes the name of an output, not ''"},
+        {{"--layer", "top", "--output", "A", "--output", "B"}, "option '--output' is given twice"},
+        {{"--layer", "top", "--fullscreen"}, "options '--layer' and '--fullscreen' exclude each other"},
+        {{"--root", "--layer", "top"}, "options '--root' and '--layer' exclude each other"},
+    };
+    for (const auto &c : fails) {
+        SCOPED_TRACE(c.error);
+        const CommandLine commandLine = parse(c.arguments);
+        EXPECT_EQ(commandLine.action, Action::error);
+        EXPECT_EQ(commandLine.error, c.error);
+    }
+}
+
+TEST(CommandLine, TheOutputDrawnOnIsTheLinesThenTheLockersThenEveryOne)
+{
+    const struct {
+        std::initializer_list<const char *> arguments;
+        const char *lockerOutput;  // SWAYLOCK_PLUGIN_OUTPUT_NAME, null when unset
+        const char *wanted;
+    } cases[] = {
+        {{"--layer", "overlay"}, nullptr, ""},
+        {{"--layer", "overlay"}, "", ""},
+        {{"--layer", "overlay"}, "HDMI-A-1", "HDMI-A-1"},
+        {{"--layer", "overlay", "--output", "DP-2"}, "HDMI-A-1", "DP-2"},
+        {{"--layer", "background", "--output", "DP-2"}, nullptr, "DP-2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.wanted);
+        EXPECT_EQ(wantedOutput(parse(c.arguments), c.lockerOutput), c.wanted);
+    }
+}
+#endif
 
 } // namespace
