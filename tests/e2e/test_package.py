@@ -138,7 +138,10 @@ class Package(unittest.TestCase):
         for library in ("libc6", "libsdl2-2.0-0", "libjpeg62-turbo", "libpng16-16", "libx11-6",
                         "libstdc++6", "libglu1-mesa",
                         # what SDL opens itself to draw, which no symbol names
-                        "libgl1", "libglx-mesa0 | libglx-vendor"):
+                        "libgl1", "libglx-mesa0 | libglx-vendor",
+                        # the Wayland desktop's layers, and the EGL that draws on them
+                        "libwayland-client0", "libwayland-egl1", "libegl1",
+                        "libegl-mesa0 | libegl-vendor"):
             self.assertIn(library, depends)
         self.assertIn("(>=", depends, "versions from the symbols the programs use")
         self.assertNotIn("xscreensaver", depends + self.field("Recommends"))
