@@ -101,6 +101,13 @@ void registryGlobal(void *, wl_registry *registry, std::uint32_t name, const cha
     } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0 && !c.layerShell) {
         c.layerShell = static_cast<zwlr_layer_shell_v1 *>(wl_registry_bind(
             registry, name, &zwlr_layer_shell_v1_interface, std::min(version, kLayerShellVersion)));
+    } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0 && !c.viewporter) {
+        c.viewporter = static_cast<wp_viewporter *>(
+            wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+    } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0 &&
+               !c.fractionalScales) {
+        c.fractionalScales = static_cast<wp_fractional_scale_manager_v1 *>(
+            wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
     } else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 2) {
         addOutput(registry, name, version);
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 &&
@@ -334,6 +341,10 @@ void closeLayerShell()
         zwlr_layer_shell_v1_destroy(c.layerShell);
     else if (c.layerShell)
         wl_proxy_destroy(reinterpret_cast<wl_proxy *>(c.layerShell));
+    if (c.fractionalScales)
+        wp_fractional_scale_manager_v1_destroy(c.fractionalScales);
+    if (c.viewporter)
+        wp_viewporter_destroy(c.viewporter);
     if (c.compositor)
         wl_compositor_destroy(c.compositor);
     wl_registry_destroy(c.registry);

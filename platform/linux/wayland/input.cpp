@@ -63,7 +63,7 @@ void pointerAt(wl_fixed_t x, wl_fixed_t y)
     const LayerSurface *surface = on ? surfaceOf(on) : nullptr;
     if (!surface || !surface->window)
         return;
-    const int scale = surface->scale;
+    const double scale = pixelsPerLogicalPixel(*surface);
     const int pixelX = static_cast<int>(wl_fixed_to_double(x) * scale);
     const int pixelY = static_cast<int>(wl_fixed_to_double(y) * scale);
     PostMessageA(surface->window, WM_MOUSEMOVE, 0,

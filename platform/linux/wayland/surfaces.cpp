@@ -12,12 +12,23 @@ constexpr std::uint32_t kEveryEdge =
     ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
     ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
 
-// The surface takes its size in pixels from its logical size and its scale; its window hears
-// of a new size.
+// A logical length in pixels at a fractional scale (in 120ths), rounded half away from zero as
+// the protocol asks.
+int atFractionalScale(std::uint32_t logical, std::uint32_t scale120)
+{
+    return static_cast<int>((std::uint64_t(logical) * scale120 + 60) / 120);
+}
+
+// The surface takes its size in pixels from its logical size and its scale (the fractional
+// one where the compositor tells one, else the output's whole one); its window hears of a new
+// size.
 void takeSize(LayerSurface &surface)
 {
-    const int width = static_cast<int>(surface.logicalWidth) * surface.scale;
-    const int height = static_cast<int>(surface.logicalHeight) * surface.scale;
+    const bool fractional = surface.scale120 != 0;
+    const int width = fractional ? atFractionalScale(surface.logicalWidth, surface.scale120)
+                                 : static_cast<int>(surface.logicalWidth) * surface.scale;
+    const int height = fractional ? atFractionalScale(surface.logicalHeight, surface.scale120)
+                                  : static_cast<int>(surface.logicalHeight) * surface.scale;
     if (width == surface.width && height == surface.height)
         return;
     surface.width = width;
@@ -67,6 +78,16 @@ void closed(void *data, zwlr_layer_surface_v1 *)
 
 const zwlr_layer_surface_v1_listener kRoleListener = {configure, closed};
 
+void preferredScale(void *data, wp_fractional_scale_v1 *, std::uint32_t scale120)
+{
+    LayerSurface &surface = *static_cast<LayerSurface *>(data);
+    surface.scale120 = scale120;
+    if (surface.configured)
+        takeSize(surface);
+}
+
+const wp_fractional_scale_v1_listener kFractionalListener = {preferredScale};
+
 void frameDone(void *data, wl_callback *callback, std::uint32_t)
 {
     LayerSurface &surface = *static_cast<LayerSurface *>(data);
@@ -84,6 +105,11 @@ LayerSurface *giveUp(LayerSurface *surface, const char *why)
 }
 
 } // namespace
+
+double pixelsPerLogicalPixel(const LayerSurface &surface)
+{
+    return surface.scale120 != 0 ? surface.scale120 / 120.0 : surface.scale;
+}
 
 LayerSurface *surfaceOf(const wl_surface *proxy)
 {
@@ -125,6 +151,12 @@ LayerSurface *createLayerSurface(HWND outputHandle)
         c.layerShell, surface->surface, output->proxy, static_cast<std::uint32_t>(c.layer),
         "kaleidoscope");
     zwlr_layer_surface_v1_add_listener(surface->role, &kRoleListener, surface);
+    if (c.viewporter && c.fractionalScales) {
+        surface->viewport = wp_viewporter_get_viewport(c.viewporter, surface->surface);
+        surface->fractional =
+            wp_fractional_scale_manager_v1_get_fractional_scale(c.fractionalScales, surface->surface);
+        wp_fractional_scale_v1_add_listener(surface->fractional, &kFractionalListener, surface);
+    }
     zwlr_layer_surface_v1_set_size(surface->role, 0, 0);
     zwlr_layer_surface_v1_set_anchor(surface->role, kEveryEdge);
     zwlr_layer_surface_v1_set_exclusive_zone(surface->role, -1);  // over panels, not beside them
@@ -175,6 +207,10 @@ void destroyLayerSurface(LayerSurface *surface)
         wl_callback_destroy(surface->frame);
     if (surface->closing)
         wl_callback_destroy(surface->closing);
+    if (surface->fractional)
+        wp_fractional_scale_v1_destroy(surface->fractional);
+    if (surface->viewport)
+        wp_viewport_destroy(surface->viewport);
     if (surface->role)
         zwlr_layer_surface_v1_destroy(surface->role);
     if (surface->surface) {
@@ -252,7 +288,14 @@ bool swapLayerSurface(LayerSurface *surface)
         return true;  // the compositor shows it no more
     surface->frame = wl_surface_frame(surface->surface);  // sent with the swap's commit
     wl_callback_add_listener(surface->frame, &kFrameListener, surface);
-    if (wl_surface_get_version(surface->surface) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION)
+    if (surface->scale120 != 0 && surface->viewport) {
+        // A buffer at the fractional scale's pixels, shown at the logical size.
+        wl_surface_set_buffer_scale(surface->surface, 1);
+        wp_viewport_set_destination(surface->viewport, static_cast<int>(surface->logicalWidth),
+                                    static_cast<int>(surface->logicalHeight));
+    } else if (wl_surface_get_version(surface->surface) >=
+               WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
         wl_surface_set_buffer_scale(surface->surface, surface->scale);
+    }
     return eglSwapBuffers(connection().egl, surface->eglSurface) == EGL_TRUE;
 }

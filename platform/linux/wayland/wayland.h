@@ -12,6 +12,8 @@
 #include <wayland-client.h>
 #include <wayland-egl.h>
 
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
 #include <cstdint>
@@ -39,6 +41,9 @@ struct LayerSurface {
     EGLSurface eglSurface = EGL_NO_SURFACE;
     wl_callback *frame = nullptr;       // the compositor has not yet asked for the next frame
     wl_callback *closing = nullptr;     // the round trip after closed, see surfaces.cpp
+    wp_viewport *viewport = nullptr;    // with a fractional scale: the buffer's place
+    wp_fractional_scale_v1 *fractional = nullptr;
+    std::uint32_t scale120 = 0;         // the compositor's fractional scale in 120ths; 0: none
     std::uint32_t logicalWidth = 0, logicalHeight = 0;  // from the last configure
     int scale = 1;                      // the buffer scale of the EGL window's size
     int width = 0, height = 0;          // the EGL window's size in pixels
@@ -56,6 +61,8 @@ struct Connection {
     wl_registry *registry = nullptr;
     wl_compositor *compositor = nullptr;
     zwlr_layer_shell_v1 *layerShell = nullptr;
+    wp_viewporter *viewporter = nullptr;
+    wp_fractional_scale_manager_v1 *fractionalScales = nullptr;
     wl_seat *seat = nullptr;
     wl_keyboard *keyboard = nullptr;
     wl_pointer *pointer = nullptr;
@@ -86,6 +93,8 @@ void outputRescaled(const Output &output);
 // The output went: its surfaces draw no more and are closed.
 void outputGone(HWND handle);
 LayerSurface *surfaceOf(const wl_surface *surface);
+// How many of the surface's pixels a logical pixel is.
+double pixelsPerLogicalPixel(const LayerSurface &surface);
 
 // input.cpp
 void bindSeat(wl_registry *registry, std::uint32_t name, std::uint32_t version);
