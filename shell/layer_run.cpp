@@ -64,12 +64,9 @@ bool pointerStirred(HWND window, int x, int y)
 
 LRESULT CALLBACK layerWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CREATE) {
-        const auto *create = reinterpret_cast<const CREATESTRUCTA *>(lParam);
-        SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    GLWindow *window = screenOf(hWnd, message, lParam);
+    if (message == WM_CREATE)
         return 0;
-    }
-    auto *window = reinterpret_cast<GLWindow *>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
     if (!window)
         return DefWindowProcA(hWnd, message, wParam, lParam);
     const bool overlay = run.line->layer == Layer::overlay;

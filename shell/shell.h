@@ -116,3 +116,7 @@ void showNoBoxes();
 
 // The window procedure and keys (window_proc.cpp).
 LRESULT CALLBACK windowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The screen record of a window, which every procedure of ours keeps in the window: bound as
+// WM_CREATE brings it (the creation's parameter), read back for every message after; null
+// before.
+GLWindow *screenOf(HWND hWnd, UINT message, LPARAM lParam);

@@ -31,15 +31,21 @@ void runKeyCommand(GLWindow &window, WPARAM key)
 
 } // namespace
 
-LRESULT CALLBACK windowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+GLWindow *screenOf(HWND hWnd, UINT message, LPARAM lParam)
 {
     if (message == WM_CREATE) {
         const auto *create = reinterpret_cast<const CREATESTRUCTA *>(lParam);
         // A whole pointer: a 32-bit slot would cut the record's address in half.
         SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        return 0;
     }
-    auto *window = reinterpret_cast<GLWindow *>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+    return reinterpret_cast<GLWindow *>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK windowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    GLWindow *window = screenOf(hWnd, message, lParam);
+    if (message == WM_CREATE)
+        return 0;
     if (!window)
         return DefWindowProcA(hWnd, message, wParam, lParam);  // before WM_CREATE
 
