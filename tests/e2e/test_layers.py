@@ -16,7 +16,8 @@ import unittest
 
 import symmetry
 from harness import ANSWERING, SANITIZED, STARTING, wait_until
-from wayland import TWO_OUTPUTS, Session, Sway, connected_socket, launch, tools_missing
+from wayland import (TWO_OUTPUTS, ScriptedCompositor, Session, Sway, connected_socket, launch,
+                     tools_missing)
 
 # The layer shell's numbers of the layers.
 LAYERS = {"background": 0, "bottom": 1, "top": 2, "overlay": 3}
@@ -270,6 +271,43 @@ class Layers(unittest.TestCase):
         lines = discs.own_lines()
         self.assertEqual(len(lines), 1, lines)
         self.assertTrue(lines[0].startswith("discs: lost the Wayland compositor: "), lines)
+
+
+class Scripted(unittest.TestCase):
+    """Under our own compositor, which draws nothing and says when a frame may come: frames
+    counted exactly, and the fractional scale no compositor the tests can run offers."""
+
+    def test_a_frame_is_drawn_for_an_output_only_when_its_compositor_asks_for_one(self):
+        compositor = ScriptedCompositor(self, 0, "A:400:300:2", "B:320:200:1")
+        discs = compositor.launch("discs", "--layer", "background")
+        compositor.wait_for_commits("A", 1, discs)
+        compositor.wait_for_commits("B", 1, discs)
+        for count in range(2, 7):
+            compositor.step("frame A")
+            compositor.wait_for_commits("A", count, discs)
+        # Five frames on A, asked for one by one; B, asked for none, drew none meanwhile.
+        self.assertEqual(len(compositor.commits("A")), 6)
+        self.assertEqual(len(compositor.commits("B")), 1)
+        compositor.step("frame B")
+        compositor.wait_for_commits("B", 2, discs)
+        # A whole scale: the buffer at the output's pixels, its scale said, no viewport.
+        self.assertEqual(set(compositor.commits("A")), {(800, 600, 2, -1, -1)})
+        self.assertEqual(set(compositor.commits("B")), {(320, 200, 1, -1, -1)})
+        discs.send_signal(signal.SIGTERM)
+        self.assertEqual(discs.wait(timeout=ANSWERING), 0, discs.said())
+        self.assertEqual(discs.written()[1], "")
+
+    def test_at_a_fractional_scale_the_buffer_has_the_outputs_pixels_shown_at_its_logical_size(self):
+        for scale120, buffer in ((180, (1200, 900)), (150, (1000, 750)), (120, (800, 600))):
+            with self.subTest(scale=scale120 / 120):
+                compositor = ScriptedCompositor(self, scale120, "A:800:600:2")
+                clouds = compositor.launch("clouds", "--layer", "top")
+                compositor.wait_for_commits("A", 1, clouds)
+                compositor.step("frame A")
+                compositor.wait_for_commits("A", 2, clouds)
+                self.assertEqual(set(compositor.commits("A")), {(*buffer, 1, 800, 600)})
+                clouds.send_signal(signal.SIGTERM)
+                self.assertEqual(clouds.wait(timeout=ANSWERING), 0, clouds.said())
 
 
 def memory_kib(pid):

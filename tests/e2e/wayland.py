@@ -119,6 +119,8 @@ def hearing_signals():
 
 def stop(process):
     """Kills a process's group, and waits for it; forgets what it wrote."""
+    if process.stdin:
+        process.stdin.close()
     try:
         os.killpg(process.pid, signal.SIGKILL)
     except (ProcessLookupError, PermissionError):
@@ -292,3 +294,56 @@ def connected_socket(sway):
     connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     connection.connect(os.path.join(sway.session.runtime, sway.display))
     return connection
+
+
+class ScriptedCompositor:
+    """Our own compositor (wayland/scripted_compositor.c), in a runtime folder of the test's own:
+    it shows nothing, holds every frame callback until a step releases it, offers the
+    fractional scale given (in 120ths; 0 for none), and writes a line for every buffer
+    committed. It and the programs run as the test's own user."""
+
+    def __init__(self, case, fractional, *outputs):
+        self.case = case
+        self.runtime = tempfile.mkdtemp(prefix="scripted-")
+        os.chmod(self.runtime, 0o700)
+        case.addCleanup(shutil.rmtree, self.runtime, ignore_errors=True)
+        self.process = Process([program_path("scripted_compositor"), "wayland-scripted",
+                                str(fractional), *outputs], env=self.env(), stdin=subprocess.PIPE,
+                               start_new_session=True)
+        case.addCleanup(stop, self.process)
+        self.steps = 0
+        wait_until(lambda: os.path.exists(os.path.join(self.runtime, "wayland-scripted")),
+                   STARTING, "the scripted compositor; " + self.process.said())
+
+    def env(self, **extra):
+        env = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": self.runtime,
+               "WAYLAND_DISPLAY": "wayland-scripted"}
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "LD_PRELOAD"):
+            if name in os.environ:
+                env[name] = os.environ[name]
+        env.update(extra)
+        return env
+
+    def launch(self, name, *args):
+        process = Process([program_path(name), *args], env=self.env(), start_new_session=True,
+                          preexec_fn=hearing_signals)
+        self.case.addCleanup(stop, process)
+        return process
+
+    def step(self, line):
+        self.process.stdin.write((line + "\n").encode())
+        self.process.stdin.flush()
+        self.steps += 1
+        wait_until(lambda: self.process.written()[0].split().count("ok") >= self.steps, STARTING,
+                   f"the compositor to take {line!r}; " + self.process.said())
+
+    def commits(self, output):
+        """(width, height, buffer scale, viewport width, viewport height) of every buffer
+        committed on the output so far."""
+        found = re.findall(rf"^commit {re.escape(output)} (\d+)x(\d+) scale (-?\d+) "
+                           rf"viewport (-?\d+)x(-?\d+)$", self.process.written()[0], re.MULTILINE)
+        return [tuple(int(n) for n in commit) for commit in found]
+
+    def wait_for_commits(self, output, count, program):
+        return wait_until(lambda: self.commits(output)[count - 1:] and self.commits(output),
+                          STARTING, f"{count} frames on {output}; {program.said()}")
