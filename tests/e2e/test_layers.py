@@ -297,6 +297,30 @@ class Scripted(unittest.TestCase):
         self.assertEqual(discs.wait(timeout=ANSWERING), 0, discs.said())
         self.assertEqual(discs.written()[1], "")
 
+    def test_a_surface_the_compositor_closes_ends_the_run_unless_its_output_goes_with_it(self):
+        compositor = ScriptedCompositor(self, 0, "A:400:300:1", "B:320:200:1")
+        discs = compositor.launch("discs", "--layer", "overlay")
+        compositor.wait_for_commits("A", 1, discs)
+        compositor.step("close A")  # the user's end, or the locker's
+        self.assertEqual(discs.wait(timeout=ANSWERING), 0, discs.said())
+        self.assertEqual(discs.written()[1], "")
+        for order in ("close-remove", "remove-close"):
+            with self.subTest(order=order):
+                compositor = ScriptedCompositor(self, 0, "A:400:300:1", "B:320:200:1")
+                discs = compositor.launch("discs", "--layer", "background")
+                compositor.wait_for_commits("A", 1, discs)
+                compositor.wait_for_commits("B", 1, discs)
+                compositor.step(f"{order} A")
+                wait_until(lambda: compositor.gone("A") == 1, STARTING,
+                           "A's surface to go; " + discs.said())
+                # B goes on, and the run with it.
+                compositor.step("frame B")
+                compositor.wait_for_commits("B", 2, discs)
+                self.assertIsNone(discs.poll(), discs.said())
+                discs.send_signal(signal.SIGTERM)
+                self.assertEqual(discs.wait(timeout=ANSWERING), 0, discs.said())
+                self.assertEqual(discs.written()[1], "")
+
     def test_at_a_fractional_scale_the_buffer_has_the_outputs_pixels_shown_at_its_logical_size(self):
         for scale120, buffer in ((180, (1200, 900)), (150, (1000, 750)), (120, (800, 600))):
             with self.subTest(scale=scale120 / 120):

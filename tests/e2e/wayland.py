@@ -344,6 +344,10 @@ class ScriptedCompositor:
                            rf"viewport (-?\d+)x(-?\d+)$", self.process.written()[0], re.MULTILINE)
         return [tuple(int(n) for n in commit) for commit in found]
 
+    def gone(self, output):
+        """How many layer surfaces on the output the program has destroyed."""
+        return self.process.written()[0].split("\n").count(f"gone {output}")
+
     def wait_for_commits(self, output, count, program):
         return wait_until(lambda: self.commits(output)[count - 1:] and self.commits(output),
                           STARTING, f"{count} frames on {output}; {program.said()}")

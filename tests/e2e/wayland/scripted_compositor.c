@@ -7,10 +7,14 @@
  * surface (0: no fractional scale and no viewporter offered); each output has a logical size
  * and an integer scale. It holds every frame callback until told, one step a line on stdin,
  * each answered "ok" once done:
- *   frame NAME   the held frame callbacks of NAME's surfaces are done
+ *   frame NAME          the held frame callbacks of NAME's surfaces are done
+ *   close NAME          NAME's layer surfaces are closed, as a user's or a locker's end
+ *   close-remove NAME   they are closed and the output goes, in one message to the client
+ *   remove-close NAME   the output goes and they are closed, in one message
  * and it writes on stdout, a line each:
  *   commit NAME WIDTHxHEIGHT scale SCALE viewport WIDTHxHEIGHT   (a buffer committed; -1x-1
  *                                                                  for no viewport)
+ *   gone NAME                                                    (a layer surface destroyed)
  * It ends at the end of its input. */
 #include "fractional-scale-v1-server-protocol.h"
 #include "viewporter-server-protocol.h"
@@ -27,6 +31,7 @@
 struct output {
     char name[32];
     int width, height, scale;
+    struct wl_global *global;
 };
 
 struct surface {
@@ -163,6 +168,10 @@ static const struct wl_surface_interface surface_implementation = {
 static void surface_gone(struct wl_resource *resource)
 {
     struct surface *surface = wl_resource_get_user_data(resource);
+    if (surface->output) {
+        printf("gone %s\n", surface->output->name);
+        fflush(stdout);
+    }
     struct wl_resource *callback, *next;
     wl_resource_for_each_safe(callback, next, &surface->held) wl_resource_destroy(callback);
     wl_resource_for_each_safe(callback, next, &surface->pending) wl_resource_destroy(callback);
@@ -407,8 +416,25 @@ static int step(int fd, uint32_t mask, void *data)
     char *end;
     while ((end = memchr(line, '\n', length))) {
         *end = '\0';
-        char name[32];
-        if (sscanf(line, "frame %31s", name) == 1) {
+        char name[32], what[16];
+        if (sscanf(line, "%15s %31s", what, name) == 2 && strcmp(what, "frame") != 0) {
+            for (int i = 0; i < output_count; ++i) {
+                struct output *output = &outputs[i];
+                if (strcmp(output->name, name) != 0)
+                    continue;
+                if (strcmp(what, "remove-close") == 0 && output->global) {
+                    wl_global_destroy(output->global);
+                    output->global = NULL;
+                }
+                for (int j = 0; j < surface_count; ++j)
+                    if (surfaces[j]->output == output && surfaces[j]->role)
+                        zwlr_layer_surface_v1_send_closed(surfaces[j]->role);
+                if (strcmp(what, "close-remove") == 0 && output->global) {
+                    wl_global_destroy(output->global);
+                    output->global = NULL;
+                }
+            }
+        } else if (sscanf(line, "frame %31s", name) == 1) {
             for (int i = 0; i < surface_count; ++i) {
                 struct surface *surface = surfaces[i];
                 if (!surface->output || strcmp(surface->output->name, name) != 0)
@@ -453,7 +479,8 @@ int main(int argc, char **argv)
     wl_global_create(display, &wl_compositor_interface, 4, NULL, bind_compositor);
     wl_global_create(display, &zwlr_layer_shell_v1_interface, 4, NULL, bind_layer_shell);
     for (int i = 0; i < output_count; ++i)
-        wl_global_create(display, &wl_output_interface, 4, &outputs[i], bind_output);
+        outputs[i].global =
+            wl_global_create(display, &wl_output_interface, 4, &outputs[i], bind_output);
     if (fractional) {
         wl_global_create(display, &wp_viewporter_interface, 1, NULL, bind_viewporter);
         wl_global_create(display, &wp_fractional_scale_manager_v1_interface, 1, NULL,
