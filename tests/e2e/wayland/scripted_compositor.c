@@ -215,14 +215,6 @@ static void create_region(struct wl_client *client, struct wl_resource *resource
 static const struct wl_compositor_interface compositor_implementation = {create_surface,
                                                                          create_region};
 
-static void bind_compositor(struct wl_client *client, void *data, uint32_t version, uint32_t id)
-{
-    (void)data;
-    struct wl_resource *resource = wl_resource_create(client, &wl_compositor_interface,
-                                                      (int)(version < 4 ? version : 4), id);
-    wl_resource_set_implementation(resource, &compositor_implementation, NULL, NULL);
-}
-
 /* ---- outputs ----------------------------------------------------------------------------- */
 
 static const struct wl_output_interface output_implementation = {no_op};
@@ -323,14 +315,6 @@ static void get_layer_surface(struct wl_client *client, struct wl_resource *reso
 static const struct zwlr_layer_shell_v1_interface layer_shell_implementation = {get_layer_surface,
                                                                                destroy};
 
-static void bind_layer_shell(struct wl_client *client, void *data, uint32_t version, uint32_t id)
-{
-    (void)data;
-    struct wl_resource *resource = wl_resource_create(client, &zwlr_layer_shell_v1_interface,
-                                                      (int)(version < 4 ? version : 4), id);
-    wl_resource_set_implementation(resource, &layer_shell_implementation, NULL, NULL);
-}
-
 /* ---- viewports and the fractional scale -------------------------------------------------- */
 
 static void set_source(struct wl_client *client, struct wl_resource *resource, wl_fixed_t x,
@@ -367,14 +351,6 @@ static void get_viewport(struct wl_client *client, struct wl_resource *resource,
 
 static const struct wp_viewporter_interface viewporter_implementation = {destroy, get_viewport};
 
-static void bind_viewporter(struct wl_client *client, void *data, uint32_t version, uint32_t id)
-{
-    (void)data;
-    (void)version;
-    struct wl_resource *resource = wl_resource_create(client, &wp_viewporter_interface, 1, id);
-    wl_resource_set_implementation(resource, &viewporter_implementation, NULL, NULL);
-}
-
 static const struct wp_fractional_scale_v1_interface fractional_implementation = {destroy};
 
 static void get_fractional_scale(struct wl_client *client, struct wl_resource *resource,
@@ -390,14 +366,32 @@ static void get_fractional_scale(struct wl_client *client, struct wl_resource *r
 static const struct wp_fractional_scale_manager_v1_interface fractional_manager_implementation = {
     destroy, get_fractional_scale};
 
-static void bind_fractional(struct wl_client *client, void *data, uint32_t version, uint32_t id)
+
+/* ---- the globals -------------------------------------------------------------------------- */
+
+/* A global but an output: its interface, the newest version offered, and what it does. */
+struct offered {
+    const struct wl_interface *interface;
+    int version;
+    const void *implementation;
+};
+
+static void bind_offered(struct wl_client *client, void *data, uint32_t version, uint32_t id)
 {
-    (void)data;
-    (void)version;
-    struct wl_resource *resource =
-        wl_resource_create(client, &wp_fractional_scale_manager_v1_interface, 1, id);
-    wl_resource_set_implementation(resource, &fractional_manager_implementation, NULL, NULL);
+    const struct offered *offered = data;
+    const int bound = (int)version < offered->version ? (int)version : offered->version;
+    struct wl_resource *resource = wl_resource_create(client, offered->interface, bound, id);
+    wl_resource_set_implementation(resource, offered->implementation, NULL, NULL);
 }
+
+static const struct offered compositor_global = {&wl_compositor_interface, 4,
+                                                 &compositor_implementation};
+static const struct offered layer_shell_global = {&zwlr_layer_shell_v1_interface, 4,
+                                                  &layer_shell_implementation};
+static const struct offered viewporter_global = {&wp_viewporter_interface, 1,
+                                                 &viewporter_implementation};
+static const struct offered fractional_global = {&wp_fractional_scale_manager_v1_interface, 1,
+                                                 &fractional_manager_implementation};
 
 /* ---- the script -------------------------------------------------------------------------- */
 
@@ -476,15 +470,18 @@ int main(int argc, char **argv)
         return 1;
     }
     wl_display_init_shm(display);
-    wl_global_create(display, &wl_compositor_interface, 4, NULL, bind_compositor);
-    wl_global_create(display, &zwlr_layer_shell_v1_interface, 4, NULL, bind_layer_shell);
+    wl_global_create(display, &wl_compositor_interface, 4, (void *)&compositor_global,
+                     bind_offered);
+    wl_global_create(display, &zwlr_layer_shell_v1_interface, 4, (void *)&layer_shell_global,
+                     bind_offered);
     for (int i = 0; i < output_count; ++i)
         outputs[i].global =
             wl_global_create(display, &wl_output_interface, 4, &outputs[i], bind_output);
     if (fractional) {
-        wl_global_create(display, &wp_viewporter_interface, 1, NULL, bind_viewporter);
-        wl_global_create(display, &wp_fractional_scale_manager_v1_interface, 1, NULL,
-                         bind_fractional);
+        wl_global_create(display, &wp_viewporter_interface, 1, (void *)&viewporter_global,
+                         bind_offered);
+        wl_global_create(display, &wp_fractional_scale_manager_v1_interface, 1,
+                         (void *)&fractional_global, bind_offered);
     }
     wl_event_loop_add_fd(wl_display_get_event_loop(display), 0, WL_EVENT_READABLE, step, NULL);
     wl_display_run(display);
