@@ -15,7 +15,8 @@
  *   commit NAME WIDTHxHEIGHT scale SCALE viewport WIDTHxHEIGHT   (a buffer committed; -1x-1
  *                                                                  for no viewport)
  *   gone NAME                                                    (a layer surface destroyed)
- * It ends at the end of its input. */
+ * It ends at the end of its input. Most requests change nothing here; their parameters go
+ * unused (the build does not warn of that for this file). */
 #include "fractional-scale-v1-server-protocol.h"
 #include "viewporter-server-protocol.h"
 #include "wlr-layer-shell-unstable-v1-server-protocol.h"
@@ -56,13 +57,10 @@ static uint32_t serial;
 
 static void no_op(struct wl_client *client, struct wl_resource *resource)
 {
-    (void)client;
-    (void)resource;
 }
 
 static void destroy(struct wl_client *client, struct wl_resource *resource)
 {
-    (void)client;
     wl_resource_destroy(resource);
 }
 
@@ -71,21 +69,12 @@ static void destroy(struct wl_client *client, struct wl_resource *resource)
 static void attach(struct wl_client *client, struct wl_resource *resource,
                    struct wl_resource *buffer, int32_t x, int32_t y)
 {
-    (void)client;
-    (void)x;
-    (void)y;
     ((struct surface *)wl_resource_get_user_data(resource))->buffer = buffer;
 }
 
 static void damage(struct wl_client *client, struct wl_resource *resource, int32_t x, int32_t y,
                    int32_t width, int32_t height)
 {
-    (void)client;
-    (void)resource;
-    (void)x;
-    (void)y;
-    (void)width;
-    (void)height;
 }
 
 static void unlink_callback(struct wl_resource *callback)
@@ -104,9 +93,6 @@ static void frame(struct wl_client *client, struct wl_resource *resource, uint32
 static void region_set(struct wl_client *client, struct wl_resource *resource,
                        struct wl_resource *region)
 {
-    (void)client;
-    (void)resource;
-    (void)region;
 }
 
 static void configure(struct surface *surface)
@@ -119,7 +105,6 @@ static void configure(struct surface *surface)
 
 static void commit(struct wl_client *client, struct wl_resource *resource)
 {
-    (void)client;
     struct surface *surface = wl_resource_get_user_data(resource);
     surface->scale = surface->pending_scale;
     wl_list_insert_list(surface->held.prev, &surface->pending);
@@ -142,23 +127,15 @@ static void commit(struct wl_client *client, struct wl_resource *resource)
 static void set_buffer_transform(struct wl_client *client, struct wl_resource *resource,
                                  int32_t transform)
 {
-    (void)client;
-    (void)resource;
-    (void)transform;
 }
 
 static void set_buffer_scale(struct wl_client *client, struct wl_resource *resource, int32_t scale)
 {
-    (void)client;
     ((struct surface *)wl_resource_get_user_data(resource))->pending_scale = scale;
 }
 
 static void offset(struct wl_client *client, struct wl_resource *resource, int32_t x, int32_t y)
 {
-    (void)client;
-    (void)resource;
-    (void)x;
-    (void)y;
 }
 
 static const struct wl_surface_interface surface_implementation = {
@@ -244,43 +221,24 @@ static struct output *output_of(struct wl_resource *resource)
 static void set_size(struct wl_client *client, struct wl_resource *resource, uint32_t width,
                      uint32_t height)
 {
-    (void)client;
-    (void)resource;
-    (void)width;
-    (void)height;
 }
 
 static void set_number(struct wl_client *client, struct wl_resource *resource, uint32_t value)
 {
-    (void)client;
-    (void)resource;
-    (void)value;
 }
 
 static void set_zone(struct wl_client *client, struct wl_resource *resource, int32_t zone)
 {
-    (void)client;
-    (void)resource;
-    (void)zone;
 }
 
 static void set_margin(struct wl_client *client, struct wl_resource *resource, int32_t top,
                        int32_t right, int32_t bottom, int32_t left)
 {
-    (void)client;
-    (void)resource;
-    (void)top;
-    (void)right;
-    (void)bottom;
-    (void)left;
 }
 
 static void get_popup(struct wl_client *client, struct wl_resource *resource,
                       struct wl_resource *popup)
 {
-    (void)client;
-    (void)resource;
-    (void)popup;
 }
 
 static const struct zwlr_layer_surface_v1_interface layer_surface_implementation = {
@@ -300,8 +258,6 @@ static void get_layer_surface(struct wl_client *client, struct wl_resource *reso
                               struct wl_resource *output_resource, uint32_t layer,
                               const char *name_space)
 {
-    (void)layer;
-    (void)name_space;
     struct surface *surface = wl_resource_get_user_data(surface_resource);
     surface->output = output_of(output_resource);
     if (!surface->output)
@@ -320,18 +276,11 @@ static const struct zwlr_layer_shell_v1_interface layer_shell_implementation = {
 static void set_source(struct wl_client *client, struct wl_resource *resource, wl_fixed_t x,
                        wl_fixed_t y, wl_fixed_t width, wl_fixed_t height)
 {
-    (void)client;
-    (void)resource;
-    (void)x;
-    (void)y;
-    (void)width;
-    (void)height;
 }
 
 static void set_destination(struct wl_client *client, struct wl_resource *resource,
                             int32_t width, int32_t height)
 {
-    (void)client;
     struct surface *surface = wl_resource_get_user_data(resource);
     surface->viewport_width = width;
     surface->viewport_height = height;
@@ -343,7 +292,6 @@ static const struct wp_viewport_interface viewport_implementation = {destroy, se
 static void get_viewport(struct wl_client *client, struct wl_resource *resource, uint32_t id,
                          struct wl_resource *surface)
 {
-    (void)resource;
     struct wl_resource *viewport = wl_resource_create(client, &wp_viewport_interface, 1, id);
     wl_resource_set_implementation(viewport, &viewport_implementation,
                                    wl_resource_get_user_data(surface), NULL);
@@ -356,8 +304,6 @@ static const struct wp_fractional_scale_v1_interface fractional_implementation =
 static void get_fractional_scale(struct wl_client *client, struct wl_resource *resource,
                                  uint32_t id, struct wl_resource *surface)
 {
-    (void)resource;
-    (void)surface;
     struct wl_resource *scale = wl_resource_create(client, &wp_fractional_scale_v1_interface, 1, id);
     wl_resource_set_implementation(scale, &fractional_implementation, NULL, NULL);
     wp_fractional_scale_v1_send_preferred_scale(scale, fractional);
@@ -397,8 +343,6 @@ static const struct offered fractional_global = {&wp_fractional_scale_manager_v1
 
 static int step(int fd, uint32_t mask, void *data)
 {
-    (void)mask;
-    (void)data;
     static char line[256];
     static size_t length;
     ssize_t got = read(fd, line + length, sizeof line - 1 - length);
