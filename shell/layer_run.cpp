@@ -147,11 +147,7 @@ void cover(GLWindow &screen, const LayerOutput &output)
             tellOnce(output.name, why);
         return;
     }
-    RECT client;
-    if (GetClientRect(screen.hWnd, &client)) {
-        screen.width = client.right - client.left;
-        screen.height = client.bottom - client.top;
-    }
+    // The window's WM_SIZE gave the screen the surface's size.
     screen.stage = buildStage(*run.program, screen, run.line->start, run.nextScreen++);
     if (!screen.stage) {
         takeDown(screen);

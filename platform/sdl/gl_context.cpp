@@ -71,8 +71,8 @@ HGLRC wglCreateContext(HDC dc)
         return nullptr;
     if (!dc || !liveWindow(dc->window) || dc->pixelFormat == 0)
         return failWith<HGLRC>(nullptr, "the device context has no pixel format");
-    if (LayerSurface *surface = dc->window->layer) {
-        LayerContext *context = createLayerContext(surface);
+    if (dc->window->layer) {
+        LayerContext *context = createLayerContext();
         if (!context)
             return nullptr;
         ++contextCount;

@@ -26,8 +26,8 @@ void destroyLayerSurface(LayerSurface *surface);
 // The surface's size in pixels.
 void layerSurfaceSize(const LayerSurface *surface, int &width, int &height);
 bool layerSurfaceFrameDue(const LayerSurface *surface);
-// A desktop OpenGL context for the surface (not made current); null, after saying why.
-LayerContext *createLayerContext(LayerSurface *surface);
+// A desktop OpenGL context for the layer's surfaces (not made current); null, after saying why.
+LayerContext *createLayerContext();
 void deleteLayerContext(LayerContext *context);
 // Makes the context current with the surface; a null context releases the current one.
 bool makeLayerCurrent(LayerSurface *surface, LayerContext *context);

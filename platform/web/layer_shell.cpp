@@ -69,7 +69,7 @@ bool layerSurfaceFrameDue(const LayerSurface *)
     return true;
 }
 
-LayerContext *createLayerContext(LayerSurface *)
+LayerContext *createLayerContext()
 {
     return nullptr;
 }

@@ -90,6 +90,18 @@ def stacks(pid):
     return "\n".join(said)
 
 
+def sanitizer_settings():
+    """The sanitizer build's settings, which reach the programs it built."""
+    return {name: os.environ[name] for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+            if name in os.environ}
+
+
+def memory_kib(pid):
+    """A process's resident memory."""
+    with open(f"/proc/{pid}/status") as f:
+        return int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1))
+
+
 def wait_until_or_none(predicate, timeout):
     """What predicate gives once it is true, or None after timeout seconds."""
     try:
@@ -125,10 +137,7 @@ class XServer:
         # No session bus: SDL would start one (dbus-launch) that outlives the program.
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": self.display,
                "HOME": self.folder, "DBUS_SESSION_BUS_ADDRESS": "disabled:"}
-        # The sanitizer build's settings reach the programs it built.
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if name in os.environ:
-                env[name] = os.environ[name]
+        env.update(sanitizer_settings())
         env.update(extra)
         return env
 
@@ -356,8 +365,7 @@ class Program(Spy):
         return self.process.returncode
 
     def memory_kib(self):
-        with open(f"/proc/{self.process.pid}/status") as f:
-            return int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1))
+        return memory_kib(self.process.pid)
 
     def close(self):
         try:

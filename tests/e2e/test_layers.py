@@ -15,7 +15,7 @@ import subprocess
 import unittest
 
 import symmetry
-from harness import ANSWERING, SANITIZED, STARTING, wait_until
+from harness import ANSWERING, SANITIZED, STARTING, memory_kib, wait_until
 from wayland import (TWO_OUTPUTS, ScriptedCompositor, Session, Sway, connected_socket, launch,
                      tools_missing)
 
@@ -332,11 +332,6 @@ class Scripted(unittest.TestCase):
                 self.assertEqual(set(compositor.commits("A")), {(*buffer, 1, 800, 600)})
                 clouds.send_signal(signal.SIGTERM)
                 self.assertEqual(clouds.wait(timeout=ANSWERING), 0, clouds.said())
-
-
-def memory_kib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        return int(next(line.split()[1] for line in f if line.startswith("VmRSS:")))
 
 
 def bright(picture):

@@ -22,7 +22,8 @@ import tempfile
 
 from PIL import Image
 
-from harness import ANSWERING, FIXED_TIME, SPY, STARTING, Process, program_path, wait_until
+from harness import (ANSWERING, FIXED_TIME, SPY, STARTING, Process, program_path,
+                     sanitizer_settings, wait_until)
 
 NOBODY = pwd.getpwnam("nobody")
 # The outputs most tests draw on: the first at scale 1, the second at scale 2, whose buffers
@@ -80,10 +81,7 @@ class Session:
         """The environment of nobody's processes: nothing of the test's own but the sanitizer
         build's settings; None removes a variable."""
         env = {"HOME": self.folder, "XDG_RUNTIME_DIR": self.runtime, "PATH": "/usr/bin:/bin",
-               "LP_NUM_THREADS": "1"}
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if name in os.environ:
-                env[name] = os.environ[name]
+               "LP_NUM_THREADS": "1", **sanitizer_settings()}
         if self.preload:
             env["LD_PRELOAD"] = " ".join(self.preload)
         env.update(extra)
@@ -273,12 +271,6 @@ class Layers:
             return places[count - 1:] and places
         return wait_until(committed, STARTING, f"{count} frames on {output}; {self.said()}")
 
-    def last_place(self, interface, message, request=False):
-        """The log's place of the last such message, or -1."""
-        places = [place for place, entry in enumerate(self.log())
-                  if entry[1] == interface and entry[3] == message and entry[0] == request]
-        return places[-1] if places else -1
-
     def wait_exit(self, timeout=ANSWERING):
         try:
             return self.process.wait(timeout=timeout)
@@ -317,10 +309,9 @@ class ScriptedCompositor:
 
     def env(self, **extra):
         env = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": self.runtime,
-               "WAYLAND_DISPLAY": "wayland-scripted"}
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "LD_PRELOAD"):
-            if name in os.environ:
-                env[name] = os.environ[name]
+               "WAYLAND_DISPLAY": "wayland-scripted", **sanitizer_settings()}
+        if "LD_PRELOAD" in os.environ:  # the sanitizer build's, which root can read
+            env["LD_PRELOAD"] = os.environ["LD_PRELOAD"]
         env.update(extra)
         return env
 

@@ -218,14 +218,6 @@ Output *outputOf(HWND handle)
     return nullptr;
 }
 
-Output *outputOf(const wl_output *proxy)
-{
-    for (auto &output : theConnection.outputs)
-        if (output->proxy == proxy)
-            return output.get();
-    return nullptr;
-}
-
 bool loseConnection(const std::string &why)
 {
     if (theConnection.lost.empty())

@@ -12,23 +12,22 @@ constexpr std::uint32_t kEveryEdge =
     ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
     ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT;
 
-// A logical length in pixels at a fractional scale (in 120ths), rounded half away from zero as
-// the protocol asks.
-int atFractionalScale(std::uint32_t logical, std::uint32_t scale120)
+// A logical length of the surface in its pixels: at the fractional scale where the compositor
+// tells one (in 120ths, rounded half away from zero as the protocol asks), else at the
+// output's whole one.
+int inPixels(const LayerSurface &surface, std::uint32_t logical)
 {
-    return static_cast<int>((std::uint64_t(logical) * scale120 + 60) / 120);
+    if (surface.scale120 != 0)
+        return static_cast<int>((std::uint64_t(logical) * surface.scale120 + 60) / 120);
+    return static_cast<int>(logical) * surface.scale;
 }
 
-// The surface takes its size in pixels from its logical size and its scale (the fractional
-// one where the compositor tells one, else the output's whole one); its window hears of a new
-// size.
+// The surface takes its size in pixels from its logical size and its scale; its window hears
+// of a new size.
 void takeSize(LayerSurface &surface)
 {
-    const bool fractional = surface.scale120 != 0;
-    const int width = fractional ? atFractionalScale(surface.logicalWidth, surface.scale120)
-                                 : static_cast<int>(surface.logicalWidth) * surface.scale;
-    const int height = fractional ? atFractionalScale(surface.logicalHeight, surface.scale120)
-                                  : static_cast<int>(surface.logicalHeight) * surface.scale;
+    const int width = inPixels(surface, surface.logicalWidth);
+    const int height = inPixels(surface, surface.logicalHeight);
     if (width == surface.width && height == surface.height)
         return;
     surface.width = width;
@@ -133,7 +132,7 @@ void layerOutputSize(HWND handle, int &width, int &height)
 
 bool frameDue(HDC dc)
 {
-    return !dc || !dc->window || !dc->window->layer || layerSurfaceFrameDue(dc->window->layer);
+    return !dc || !dc->window->layer || layerSurfaceFrameDue(dc->window->layer);
 }
 
 LayerSurface *createLayerSurface(HWND outputHandle)
@@ -249,7 +248,7 @@ void outputGone(HWND handle)
             closed(surface, surface->role);
 }
 
-LayerContext *createLayerContext(LayerSurface *)
+LayerContext *createLayerContext()
 {
     Connection &c = connection();
     // No attributes: a compatibility context, with OpenGL 1.1's calls.

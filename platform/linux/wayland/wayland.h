@@ -82,8 +82,8 @@ struct Connection {
 Connection &connection();
 
 // connection.cpp
+// The announced output with that handle, or null.
 Output *outputOf(HWND handle);
-Output *outputOf(const wl_output *proxy);
 // Marks the connection lost, once, with why; false, for the caller to give back.
 bool loseConnection(const std::string &why);
 
