@@ -248,6 +248,31 @@ BOOL PeekMessageA(MSG *message, HWND window, UINT filterMin, UINT filterMax, UIN
 LRESULT DispatchMessageA(const MSG *message);
 // Blocks until an event arrives.
 BOOL WaitMessage();
+// With no handles (count 0, the only use here): waits until a message may be waiting, as
+// WaitMessage does, or milliseconds have passed (INFINITE: no limit). WAIT_OBJECT_0 when a
+// message came, WAIT_TIMEOUT when the time ran out; a spurious return is only another turn
+// of the caller's loop.
+DWORD MsgWaitForMultipleObjects(DWORD count, const void *const *handles, BOOL waitAll,
+                                DWORD milliseconds, DWORD wakeMask);
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+
+// ---- power (power.cpp of each target) -----------------------------------------------------
+
+// Whether the machine runs on mains power: ACLineStatus 1 on mains, 0 on battery, 255 when
+// the system cannot tell (a desktop without a battery says so too). The battery's fields are
+// 255 and its times -1 (unknown): the programs ask only for the line.
+struct SYSTEM_POWER_STATUS {
+    BYTE ACLineStatus;
+    BYTE BatteryFlag;
+    BYTE BatteryLifePercent;
+    BYTE SystemStatusFlag;
+    DWORD BatteryLifeTime;
+    DWORD BatteryFullLifeTime;
+};
+BOOL GetSystemPowerStatus(SYSTEM_POWER_STATUS *status);
 
 // ---- message boxes (message_box.cpp) -----------------------------------------------------
 
@@ -286,6 +311,17 @@ HGLRC wglCreateContext(HDC dc);
 BOOL wglMakeCurrent(HDC dc, HGLRC context);
 BOOL wglDeleteContext(HGLRC context);
 BOOL SwapBuffers(HDC dc);
+// VREFRESH only: the refresh rate in Hz of the display the window is on; 0 when unknown.
+int GetDeviceCaps(HDC dc, int index);
+constexpr int VREFRESH = 116;
+// The part of the window's client area that can be seen, as a box: NULLREGION (an empty box)
+// while the window is wholly covered by others, SIMPLEREGION (the client area) otherwise,
+// ERROR for a bad device context. The X server tells which (visibility events); where it
+// does not, as under a compositing manager, the window always counts as seen.
+int GetClipBox(HDC dc, RECT *rect);
+constexpr int ERROR = 0;
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
 
 #endif
 

@@ -84,6 +84,36 @@ std::string takeSpeed(CommandLine &line, const std::string &value)
     return "";
 }
 
+std::string takeFrameRate(CommandLine &line, const std::string &value)
+{
+    int rate = 0;
+    bool digits = !value.empty() && value.size() <= 4;
+    for (char c : value)
+        digits = digits && c >= '0' && c <= '9';
+    for (char c : digits ? value : std::string())
+        rate = rate * 10 + (c - '0');
+    if (!digits || rate < 1 || rate > kMostFrameRate)
+        return "option '--frame-rate' takes a whole number from 1 to " +
+               std::to_string(kMostFrameRate) + ", not '" + value + "'";
+    line.cadence.frameRate = rate;
+    return "";
+}
+
+std::string takeOnBattery(CommandLine &line, const std::string &value)
+{
+    static const struct {
+        const char *name;
+        OnBattery choice;
+    } kChoices[] = {{"slower", OnBattery::slower}, {"pause", OnBattery::pause},
+                    {"same", OnBattery::same}};
+    for (const auto &known : kChoices)
+        if (value == known.name) {
+            line.cadence.onBattery = known.choice;
+            return "";
+        }
+    return "option '--on-battery' takes slower, pause or same, not '" + value + "'";
+}
+
 std::string takeNoMirror(CommandLine &line, const std::string &)
 {
     line.start.mirror = false;
@@ -170,6 +200,12 @@ const Option kOptions[] = {
     {"speed", "X", Offered::always, run, Place::ask, takeSpeed,
      "let the picture move X times as fast, 0.1 to 4 (1: its\n"
      "own pace); Space pauses it and goes on"},
+    {"frame-rate", "N", Offered::always, run, Place::ask, takeFrameRate,
+     "draw at most N frames a second, 1 to 1000 (without it,\n"
+     "as many as the display shows)"},
+    {"on-battery", "WHAT", Offered::always, run, Place::ask, takeOnBattery,
+     "while the machine runs on its battery: slower (half\n"
+     "the frame rate; the default), pause, or same"},
     {"glow", nullptr, Offered::withGlowToggle, run, Place::ask, takeGlow,
      "start with the glow on"},
     {"light", nullptr, Offered::always, run, Place::ask, takeLight,
@@ -383,7 +419,7 @@ std::string usage(const Program &program)
     if (program.hasGlowToggle)
         text += " S glow,";
     text += " P snapshot,\n"
-            "F1 full screen or window, Escape quit.\n";
+            "Space pause or go on, F1 full screen or window, Escape quit.\n";
     return text;
 }
 

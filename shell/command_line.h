@@ -3,6 +3,7 @@
 // program asks its start-up question as always.
 #pragma once
 
+#include "cadence.h"
 #include "platform/layer_shell.h"
 #include "stage/program.h"
 #include "stage/start_state.h"
@@ -24,6 +25,8 @@ struct CommandLine {
     // saver's, or on a layer of the desktop, where nobody compares and the machine is meant
     // to be idle), exact in the program's own.
     StartState start;
+    // How often the run draws: --frame-rate N and --on-battery slower|pause|same.
+    Cadence cadence;
     bool drawingNamed = false;     // --light or --exact was given
     unsigned long windowId = 0;    // --window-id
     Layer layer = Layer::background;  // --layer

@@ -219,7 +219,8 @@ int runLayers(const Program &program, const CommandLine &commandLine)
     }
     run.screens = &screens;
 
-    runScreens(screens.data(), static_cast<int>(screens.size()), nullptr, followOutputs);
+    runScreens(screens.data(), static_cast<int>(screens.size()), nullptr, followOutputs,
+               commandLine.cadence);
 
     for (GLWindow &screen : screens)
         closeScreen(screen);

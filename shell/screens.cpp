@@ -38,8 +38,22 @@ void closeScreen(GLWindow &window)
     window.stage = nullptr;
 }
 
-void runScreens(GLWindow *screens, int count, HWND messagesOf, bool (*stillWanted)(GLWindow &))
+namespace {
+
+// Whether a screen's window can be seen: not when Windows (or the X server, through our layer)
+// says that other windows cover it wholly. Where the system does not tell, it always can.
+bool unseen(const GLWindow &screen)
 {
+    RECT box;
+    return GetClipBox(screen.hDC, &box) == NULLREGION;
+}
+
+} // namespace
+
+void runScreens(GLWindow *screens, int count, HWND messagesOf, bool (*stillWanted)(GLWindow &),
+                const Cadence &cadence)
+{
+    RunPace pace(cadence, count > 0 && screens[0].hDC ? GetDeviceCaps(screens[0].hDC, VREFRESH) : 0);
     MSG message{};
     for (;;) {
         if (PeekMessageA(&message, messagesOf, 0, 0, PM_REMOVE)) {
@@ -50,11 +64,21 @@ void runScreens(GLWindow *screens, int count, HWND messagesOf, bool (*stillWante
         }
         if (stillWanted && !stillWanted(screens[0]))
             return;
+        const CounterReading now = readCounter();
+        pace.look(now);
+        if (const std::int64_t wait = pace.millisecondsUntilFrame(now)) {
+            // Asleep until the next frame is due, or until a message comes first.
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(wait), QS_ALLINPUT);
+            continue;
+        }
         bool drawn = false;
         for (int i = 0; i < count; ++i) {
             GLWindow &screen = screens[i];
-            if (!screen.stage || !screen.isVisible || !frameDue(screen.hDC))
-                continue;  // minimised, a monitor that stays black, or an output not shown
+            if (!screen.stage)
+                continue;
+            screen.stage->holdForPower(pace.heldForPower(), now);
+            if (!screen.isVisible || !frameDue(screen.hDC) || unseen(screen))
+                continue;  // minimised, covered, a monitor that stays black, an output not shown
             if (screen.stage->paused() && screen.pauseShown)
                 continue;  // paused, and the picture it stopped at is shown
             if (count > 1)
@@ -63,7 +87,13 @@ void runScreens(GLWindow *screens, int count, HWND messagesOf, bool (*stillWante
             screen.pauseShown = screen.stage->paused();
             drawn = true;
         }
-        if (!drawn)
+        if (drawn)
+            pace.drawn(now);
+        else if (pace.heldForPower())  // until the mains is back, or a message
+            MsgWaitForMultipleObjects(0, nullptr, FALSE,
+                                      static_cast<DWORD>(pace.millisecondsUntilLook(now)),
+                                      QS_ALLINPUT);
+        else
             WaitMessage();  // asleep until a message, such as the one that restores a window
     }
 }

@@ -2,6 +2,7 @@
 // procedure. The same in both programs; each program's WinMain hands it its Program record.
 #pragma once
 
+#include "cadence.h"
 #include "platform/win32.h"
 #include "stage/frame_rate.h"
 #include "stage/program.h"
@@ -81,7 +82,11 @@ void closeScreen(GLWindow &window);
 // visible and whose output asks for a frame (frameDue), each in its own context when there are
 // several; with no frame to draw, it waits for a message. stillWanted, unless null, is asked before each round of frames, with the first
 // screen: false ends the loop (a window drawn into that has gone).
-void runScreens(GLWindow *screens, int count, HWND messagesOf, bool (*stillWanted)(GLWindow &));
+// Frames keep to cadence: at most its frame rate (half of it, or none, on battery as it says),
+// the power supply looked at every few seconds; no frames for a window wholly covered by
+// others, which waits for a message as a minimised one does.
+void runScreens(GLWindow *screens, int count, HWND messagesOf, bool (*stillWanted)(GLWindow &),
+                const Cadence &cadence);
 void renderAndSwap(GLWindow &window);  // one frame (and the rate, if shown), then the swap
 // The counter every stage's time runs on: the high-resolution one, or where the platform has
 // none, the millisecond tick at 1000 a second.

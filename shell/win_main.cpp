@@ -152,7 +152,7 @@ int runShell(const Program &program, HINSTANCE instance)
         window.stage = buildStage(program, window, commandLine.start, 0,
                                   carried ? &*carried : nullptr);
         if (window.stage) {
-            runScreens(&window, 1, window.hWnd, nullptr);
+            runScreens(&window, 1, window.hWnd, nullptr, commandLine.cadence);
             carried = window.stage->handOver();
         } else {
             reportFailure("Not Enough Memory For The Kaleidoscope", "out of memory");

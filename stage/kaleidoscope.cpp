@@ -22,6 +22,8 @@ Kaleidoscope::Kaleidoscope(const Program &program, int width, int height,
     if (carried) {
         timeLine.carryOn(carried->clock, carried->glide);
         forcedClearFrames = carried->forcedClearFrames;
+        pausedByUser = carried->pausedByUser;
+        heldForPower = carried->heldForPower;
     }
 
     this->width = width;
@@ -58,7 +60,8 @@ Kaleidoscope::~Kaleidoscope()
 
 StageCarry Kaleidoscope::handOver() const
 {
-    return StageCarry{timeLine.origin(), timeLine.currentGlide(), forcedClearFrames};
+    return StageCarry{timeLine.origin(), timeLine.currentGlide(), forcedClearFrames, pausedByUser,
+                      heldForPower};
 }
 
 void Kaleidoscope::resize(int width, int height)
@@ -130,7 +133,16 @@ void Kaleidoscope::advance(const CounterReading &now)
 
 void Kaleidoscope::togglePause(const CounterReading &now)
 {
-    timeLine.setPaused(!timeLine.paused(), now);
+    pausedByUser = !pausedByUser;
+    timeLine.setPaused(pausedByUser || heldForPower, now);
+}
+
+void Kaleidoscope::holdForPower(bool held, const CounterReading &now)
+{
+    if (held == heldForPower)
+        return;
+    heldForPower = held;
+    timeLine.setPaused(pausedByUser || heldForPower, now);
 }
 
 void Kaleidoscope::toggleMirror()

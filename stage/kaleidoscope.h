@@ -36,6 +36,8 @@ struct StageCarry {
     ClockOrigin clock;
     Glide glide;
     int forcedClearFrames = kForcedClearFrames;
+    bool pausedByUser = false;  // of the time line's pause, the share that Space made
+    bool heldForPower = false;  // and the share the power supply made
 };
 
 // Drawing state, pass by pass (draw/draw.h). The stage sets the context up once (viewport,
@@ -86,6 +88,9 @@ public:
     // The pause (key Space): the picture stands where the last frame left it, and the scene's
     // time goes on from that moment when the pause ends.
     void togglePause(const CounterReading &now);
+    // The pause a run makes while the machine is on battery (--on-battery pause), kept apart
+    // from the user's: the time line stands while either holds it.
+    void holdForPower(bool held, const CounterReading &now);
     bool paused() const { return timeLine.paused(); }
 
     void toggleMirror();
@@ -191,6 +196,8 @@ private:
     std::vector<std::array<float, 2>> composeRays;  // the far ends of the wedges' edges
 
     int forcedClearFrames = kForcedClearFrames;  // still to come on this screen
+    bool pausedByUser = false;                   // Space has paused the time line
+    bool heldForPower = false;                   // the power supply has (--on-battery pause)
     // Both glow extensions were found in the stage's context, and the glow texture was made.
     // The glow uses neither extension; they only gate it.
     bool glowSupported = false;

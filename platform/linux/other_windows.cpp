@@ -5,6 +5,7 @@
 
 #include "platform/arguments.h"
 #include "platform/sdl/display.h"
+#include "platform/sdl/target.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -255,10 +256,11 @@ SDL_Window *drawOnOtherWindow(HWND other)
     drawings[index].sdl = sdl;
     Display *display = sdl ? displayOf(sdl) : nullptr;
     if (display) {
-        // Its size changes and its end; nothing that another client may hold alone (button
-        // presses), and no keys: they are its owner's.
-        XSelectInput(display, id, StructureNotifyMask);
+        // Its size changes, its end and whether it can be seen; nothing that another client
+        // may hold alone (button presses), and no keys: they are its owner's.
+        XSelectInput(display, id, StructureNotifyMask | VisibilityChangeMask);
         XSync(display, False);
+        watchVisibility(sdl);
     }
     // What went wrong while SDL took it on: the window went, or it cannot be drawn into.
     const std::string reason = sdl ? "SDL does not draw on that window through X" : SDL_GetError();

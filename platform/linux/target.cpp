@@ -97,12 +97,13 @@ bool targetKeepsKey(WPARAM, bool, bool)
     return false;
 }
 
-bool waitForEvent()
+bool waitForEvent(int timeoutMs)
 {
     if (layerShellOpen())
-        return pumpLayerShell(-1);
+        return pumpLayerShell(timeoutMs);
     if (!drawingOnOtherWindow())
-        return SDL_WaitEvent(nullptr) != 0;
+        return (timeoutMs < 0 ? SDL_WaitEvent(nullptr) : SDL_WaitEventTimeout(nullptr, timeoutMs)) != 0 ||
+               timeoutMs >= 0;
     // SDL wakes a thread asleep in SDL_WaitEvent by sending an X event to its first window.
     // When that window is another program's and has just gone, the send fails, and the X error
     // comes out only as SDL closes its connection, past every handler but Xlib's own, which
@@ -110,7 +111,9 @@ bool waitForEvent()
     // every 20 ms instead of sleeping in SDL; a spurious return is only another turn of the
     // caller's loop.
     if (!SDL_PollEvent(nullptr))
-        SDL_Delay(kOtherWindowPollMilliseconds);
+        SDL_Delay(timeoutMs >= 0 && static_cast<Uint32>(timeoutMs) < kOtherWindowPollMilliseconds
+                      ? static_cast<Uint32>(timeoutMs)
+                      : kOtherWindowPollMilliseconds);
     return true;
 }
 

@@ -148,3 +148,25 @@ BOOL SwapBuffers(HDC dc)
     afterSwap(*dc);
     return TRUE;
 }
+
+int GetDeviceCaps(HDC dc, int index)
+{
+    if (!dc || !liveWindow(dc->window) || index != VREFRESH || !dc->window->sdl)
+        return 0;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(dc->window->sdl);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
+int GetClipBox(HDC dc, RECT *rect)
+{
+    if (!dc || !rect || !liveWindow(dc->window) || !GetClientRect(dc->window, rect))
+        return ERROR;
+    if (dc->window->sdl && windowObscured(dc->window->sdl)) {
+        *rect = RECT{0, 0, 0, 0};
+        return NULLREGION;
+    }
+    return SIMPLEREGION;
+}

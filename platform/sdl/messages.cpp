@@ -146,7 +146,8 @@ void pumpEvents()
         case SDL_KEYUP:
             translateKey(event.key);
             break;
-        case SDL_SYSWMEVENT:  // only while we draw on another program's window
+        case SDL_SYSWMEVENT:  // visibility, and another program's window going
+            noteSystemEvent(event);
             if (SDL_Window *drawing = otherWindowGone(&event))
                 closeWindowOn(drawing);
             break;
@@ -204,4 +205,21 @@ LRESULT DispatchMessageA(const MSG *message)
 BOOL WaitMessage()
 {
     return waitForEvent() ? TRUE : FALSE;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD, const void *const *, BOOL, DWORD milliseconds, DWORD)
+{
+    pumpEvents();
+    if (!queue.empty())
+        return WAIT_OBJECT_0;
+    // Waits of more than a day are as good as no limit, and fit an int.
+    constexpr DWORD kLongestLimit = 24u * 60 * 60 * 1000;
+    const int timeout = milliseconds > kLongestLimit ? -1 : static_cast<int>(milliseconds);
+    const Uint32 start = SDL_GetTicks();
+    waitForEvent(timeout);
+    pumpEvents();
+    if (!queue.empty())
+        return WAIT_OBJECT_0;
+    return timeout >= 0 && SDL_GetTicks() - start >= static_cast<Uint32>(timeout) ? WAIT_TIMEOUT
+                                                                                  : WAIT_OBJECT_0;
 }

@@ -40,9 +40,17 @@ bool ownClientSize(bool framed, int &width, int &height);
 // True when the target keeps a key press for itself, so that no window hears of it
 // (messages.cpp).
 bool targetKeepsKey(WPARAM key, bool down, bool repeat);
-// WaitMessage's wait: until an event may have come; false when the wait failed
-// (messages.cpp).
-bool waitForEvent();
+// WaitMessage's wait: until an event may have come, or timeoutMs have passed (-1: no limit);
+// false when the wait failed (messages.cpp).
+bool waitForEvent(int timeoutMs = -1);
+
+// Whether a window can be seen: visibility is watched on each window as it is made (our own
+// or another program's), the window system's word on it taken from each system event SDL
+// passes on, and a window wholly covered by others counts as obscured until it is not
+// (windows.cpp, messages.cpp, gl_context.cpp).
+void watchVisibility(SDL_Window *window);
+void noteSystemEvent(const SDL_Event &event);
+bool windowObscured(SDL_Window *window);
 
 // A file written whole has been put in place at path: where the target hands it on, true once
 // it has (files.cpp).

@@ -51,6 +51,8 @@ SDL_Window *makeOwnWindow(LPCSTR title, DWORD style, DWORD exStyle, int x, int y
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     requestWindowPixelFormat(false);
     SDL_Window *sdl = SDL_CreateWindow(ownWindowTitle(title), x, y, clientWidth, clientHeight, flags);
+    if (sdl)
+        watchVisibility(sdl);
     if (sdl && fullScreen)
         enterFullScreen(sdl, mode);
     return sdl;

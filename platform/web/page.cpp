@@ -6,8 +6,9 @@
 #include <emscripten.h>
 
 // clang-format off
-EM_ASYNC_JS(void, waitForFrameInPage, (), {
-    Module.page.frameDrawn();
+EM_ASYNC_JS(void, waitForFrameInPage, (int afterFrame), {
+    if (afterFrame)
+        Module.page.frameDrawn();
     await Module.page.nextFrame();
     Module.page.frameStarts();
 });
@@ -28,6 +29,10 @@ EM_JS(int, takeContextBackNow, (), {
 
 EM_JS(int, takeKeyNow, (), {
     return Module.page.takeKey();
+});
+
+EM_JS(int, lineStatusNow, (), {
+    return Module.page.lineStatus();
 });
 
 EM_ASYNC_JS(int, askInPageAsync, (const char *caption, const char *text), {
@@ -67,9 +72,9 @@ EM_JS(void, tellTheEndNow, (int exitCode), {
 });
 // clang-format on
 
-void waitForBrowserFrame()
+void waitForBrowserFrame(bool afterFrame)
 {
-    waitForFrameInPage();
+    waitForFrameInPage(afterFrame ? 1 : 0);
 }
 
 bool askInPage(const char *caption, const char *text)
@@ -130,6 +135,11 @@ bool takeContextBack()
 WPARAM takeControlKey()
 {
     return static_cast<WPARAM>(takeKeyNow());
+}
+
+int pageLineStatus()
+{
+    return lineStatusNow();
 }
 
 bool offerDownload(const char *path)

@@ -5,10 +5,17 @@
 
 #include "platform/win32.h"
 
-// Until the browser's next animation frame: the frame just drawn is shown, and the browser
-// paces the frames to its display. While the browser has taken the canvas's WebGL context
-// away, until it gives it back: nothing can be drawn meanwhile.
-void waitForBrowserFrame();
+// Until the browser's next animation frame: the frame just drawn (afterFrame) is shown, and
+// the browser paces the frames to its display; without one, the program only waits for the
+// page. While the browser has taken the canvas's WebGL context away, until it gives it back:
+// nothing can be drawn meanwhile. A page the browser does not show has no animation frames:
+// the program waits until it is shown again.
+void waitForBrowserFrame(bool afterFrame);
+
+// Whether the device runs on its battery, as the page's script last heard from the browser
+// (the Battery Status API, where the browser offers it): 1 on mains, 0 on battery, 255 when
+// the browser does not say.
+int pageLineStatus();
 
 // The canvas's size in pixels for a window: in, the client size the window asks for; out,
 // what the page makes of it. In the page the canvas keeps that size in CSS pixels where it

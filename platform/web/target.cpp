@@ -58,7 +58,7 @@ void afterSwap(HDC__ &)
 {
     // The browser shows the frame once the program gives it its turn, and paces the frames to
     // its display: the swap returns at its next frame.
-    waitForBrowserFrame();
+    waitForBrowserFrame(true);
     followThePage();
 }
 
@@ -92,9 +92,9 @@ bool targetKeepsKey(WPARAM key, bool down, bool repeat)
 
 // The browser's events come in between its frames: one frame's wait, and the caller looks
 // again.
-bool waitForEvent()
+bool waitForEvent(int)
 {
-    waitForBrowserFrame();
+    waitForBrowserFrame(false);
     followThePage();
     return true;
 }
@@ -107,5 +107,14 @@ bool fileFinished(const std::string &path, std::string &why)
         return true;
     why = "the browser could not be given the file";
     std::remove(path.c_str());
+    return false;
+}
+
+// The browser draws no frames for a page it does not show, so a hidden page waits in its
+// frames; nothing more is needed to see a window covered.
+void watchVisibility(SDL_Window *) {}
+void noteSystemEvent(const SDL_Event &) {}
+bool windowObscured(SDL_Window *)
+{
     return false;
 }

@@ -203,7 +203,7 @@ int runFullScreen(const Program &program, AppInfo &appInfo)
                               (settings.glow ? "on" : "off") + ", light way " +
                               (settings.light ? "on" : "off"));
         ShowCursor(FALSE);
-        runScreens(screens.data(), static_cast<int>(screens.size()), nullptr, nullptr);
+        runScreens(screens.data(), static_cast<int>(screens.size()), nullptr, nullptr, Cadence{});
         ShowCursor(TRUE);
     }
     for (GLWindow &screen : screens)
@@ -250,7 +250,7 @@ int runPreview(const Program &program, AppInfo &appInfo, unsigned long handle)
             exitCode = 1;
         }
     } else {
-        runScreens(&window, 1, nullptr, followParent);
+        runScreens(&window, 1, nullptr, followParent, Cadence{});
     }
     closeScreen(window);
     return exitCode;

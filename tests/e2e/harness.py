@@ -96,6 +96,13 @@ def sanitizer_settings():
             if name in os.environ}
 
 
+def cpu_seconds(pid):
+    """The processor time a process has used so far, all its threads, user and system."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def memory_kib(pid):
     """A process's resident memory."""
     with open(f"/proc/{pid}/status") as f:
@@ -366,6 +373,9 @@ class Program(Spy):
 
     def memory_kib(self):
         return memory_kib(self.process.pid)
+
+    def cpu_seconds(self):
+        return cpu_seconds(self.process.pid)
 
     def close(self):
         try:

@@ -78,11 +78,15 @@ TEST(Screens, TheLoopDrawsTwoScreensEachWithAStageAndAPictureOfItsOwn)
         ASSERT_TRUE(createWindowGL(screens[i]));
         screens[i].stage = buildStage(discsProgram, screens[i], start, i);
         ASSERT_NE(screens[i].stage, nullptr);
+        // Side by side, as on two monitors: a window wholly covered by another draws nothing.
+        // SDL waits for the X server to have moved it, so the first window's word that it can
+        // be seen again is in before the loop starts.
+        SDL_SetWindowPosition(SDL_GL_GetCurrentWindow(), 640 * i, 0);
     }
     activeWindow = nullptr;  // size messages of either window reach no stage through it
 
     roundsLeft = 8;
-    runScreens(screens, 2, nullptr, anotherRound);
+    runScreens(screens, 2, nullptr, anotherRound, Cadence{0, OnBattery::same});
 
     Frame pictures[2];
     for (int i = 0; i < 2; ++i) {

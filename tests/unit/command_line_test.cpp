@@ -46,6 +46,30 @@ TEST(CommandLineSpeed, ASpeedIsADecimalNumberFromATenthToFourReadAlikeInEveryLoc
     EXPECT_EQ(parse({}).start.speed, 1.0);
 }
 
+TEST(CommandLineCadence, AFrameRateIsAWholeNumberAndOnBatteryOneOfThree)
+{
+    const struct {
+        std::initializer_list<const char *> given;
+        int frameRate;
+        OnBattery onBattery;
+    } cases[] = {
+        {{}, 0, OnBattery::slower},
+        {{"--frame-rate", "1"}, 1, OnBattery::slower},
+        {{"--frame-rate=30"}, 30, OnBattery::slower},
+        {{"--frame-rate", "1000"}, 1000, OnBattery::slower},
+        {{"--frame-rate", "0060"}, 60, OnBattery::slower},
+        {{"--on-battery", "pause"}, 0, OnBattery::pause},
+        {{"--on-battery=same", "--frame-rate", "10"}, 10, OnBattery::same},
+        {{"--on-battery", "pause", "--on-battery", "slower"}, 0, OnBattery::slower},  // the last
+    };
+    for (const auto &c : cases) {
+        const CommandLine line = parse(c.given);
+        EXPECT_EQ(line.action, Action::run) << line.error;
+        EXPECT_EQ(line.cadence.frameRate, c.frameRate);
+        EXPECT_EQ(line.cadence.onBattery, c.onBattery);
+    }
+}
+
 TEST(CommandLine, LinesThatRunGiveThePlaceAndTheStartState)
 {
     const Runs cases[] = {
@@ -130,6 +154,15 @@ TEST(CommandLine, LinesThatCannotRunNameWhatIsWrongInOneLine)
         {{"--speed", "1e0"}, "option '--speed' takes a number from 0.1 to 4, not '1e0'"},
         {{"--speed", "."}, "option '--speed' takes a number from 0.1 to 4, not '.'"},
         {{"--speed", "1.2.3"}, "option '--speed' takes a number from 0.1 to 4, not '1.2.3'"},
+        {{"--frame-rate"}, "option '--frame-rate' needs a value"},
+        {{"--frame-rate", "0"}, "option '--frame-rate' takes a whole number from 1 to 1000, not '0'"},
+        {{"--frame-rate", "1001"}, "option '--frame-rate' takes a whole number from 1 to 1000, not '1001'"},
+        {{"--frame-rate", "99999999999"}, "option '--frame-rate' takes a whole number from 1 to 1000, not '99999999999'"},
+        {{"--frame-rate", "30.5"}, "option '--frame-rate' takes a whole number from 1 to 1000, not '30.5'"},
+        {{"--frame-rate", "-5"}, "option '--frame-rate' takes a whole number from 1 to 1000, not '-5'"},
+        {{"--frame-rate="}, "option '--frame-rate' takes a whole number from 1 to 1000, not ''"},
+        {{"--on-battery", "halt"}, "option '--on-battery' takes slower, pause or same, not 'halt'"},
+        {{"--on-battery", "Pause"}, "option '--on-battery' takes slower, pause or same, not 'Pause'"},
         {{"--window", "--fullscreen"}, "options '--window' and '--fullscreen' exclude each other"},
 #ifdef _WIN32  // X windows are not Windows'
         {{"--root"}, "unknown option '--root'"},
