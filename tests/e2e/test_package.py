@@ -183,6 +183,8 @@ class Package(unittest.TestCase):
                 self.assertIn("--speed 0.1", options)
                 self.assertIn("--speed 4.0", options)
                 self.assertIn("--no-mirror", options)
+                self.assertIn("--frame-rate 10", options)
+                self.assertIn("--on-battery pause", options)
                 self.assertEqual("--glow" in options, program == "discs")
                 self.assertEqual(len([o for o in options if o.startswith("--layout ")]), 7)
                 for option in options:
