@@ -24,6 +24,8 @@
   const noteSaid = document.getElementById("note-said");
   const loading = document.getElementById("loading");
   const again = document.getElementById("again");
+  const pauseButton = document.getElementById("pause");
+  const motionNote = document.getElementById("motion-note");
 
   // The most pixels the drawing buffer has, whatever the device's pixel ratio: a phone's
   // whole screen at its own ratio is up to three times this, and draws at its refresh here.
@@ -198,8 +200,58 @@
   let controlsTimer = null;
 
   function hideControls() {
+    // While the page says why the picture stands still, its play control stays in view.
+    if (!motionNote.hidden)
+      return;
     controls.classList.remove("shown");
     controlsTimer = null;
+  }
+
+  // ---- the pause ------------------------------------------------------------------------
+
+  // Whether the picture is paused, as the page's control and the Space key have made it: the
+  // control says what it will do.
+  let paused = false;
+  function pausedNow(now) {
+    paused = now;
+    pauseButton.textContent = paused ? "▶" : "⏸";
+    pauseButton.setAttribute("aria-label", paused ? "Play" : "Pause");
+    pauseButton.title = paused ? "Play (Space)" : "Pause (Space)";
+    if (!paused)
+      motionNote.hidden = true;
+  }
+  // The program takes Space from the keyboard itself; the page only follows it, while the
+  // program has a window and no box has the keys.
+  window.addEventListener("keydown", (event) => {
+    if (event.key === " " && !event.repeat && handed && box.hidden && note.hidden)
+      pausedNow(!paused);
+  });
+  // A device that asks for reduced motion gets the picture paused from its first frame, with
+  // the play control in view and a sentence that says why.
+  const reducedMotion = window.matchMedia &&
+    window.matchMedia("(prefers-reduced-motion: reduce)").matches;
+  let motionAsked = false;
+  function startAsMotionAsks() {
+    if (motionAsked || !reducedMotion)
+      return;
+    motionAsked = true;
+    controlKeys.push(32);
+    pausedNow(true);
+    motionNote.hidden = false;
+    controls.classList.add("shown");
+  }
+
+  // ---- the power supply ---------------------------------------------------------------------
+
+  // Whether the device runs on its battery, where the browser says (the Battery Status API):
+  // 1 on mains, 0 on battery, 255 unknown, as Windows says it.
+  let lineStatus = 255;
+  if (navigator.getBattery) {
+    navigator.getBattery().then((battery) => {
+      const follow = () => { lineStatus = battery.charging ? 1 : 0; };
+      follow();
+      battery.addEventListener("chargingchange", follow);
+    }, () => {});
   }
 
   // Shown while the program has a window to take their keys.
@@ -216,8 +268,10 @@
   controls.addEventListener("focusin", showControls);
   for (const button of controls.querySelectorAll("button[data-key]")) {
     button.addEventListener("click", () => {
-      showControls();
       const key = Number(button.dataset.key);
+      if (key === 32)
+        pausedNow(!paused);
+      showControls();
       // Full screen is entered from the tap itself, which the browser asks for; the program
       // then goes full screen as F1 makes it.
       if (key === 112 && !page.inFullScreen() && !fullScreenRequest)
@@ -305,11 +359,30 @@
     nextFrame() {
       return new Promise((resume) => {
         const frame = () => requestAnimationFrame(() => resume());
+        // A page not shown draws nothing: its next frame comes once it is shown again.
+        const shown = () => {
+          if (document.visibilityState !== "hidden")
+            return frame();
+          const again = () => {
+            if (document.visibilityState === "hidden")
+              return;
+            document.removeEventListener("visibilitychange", again);
+            frame();
+          };
+          document.addEventListener("visibilitychange", again);
+        };
         if (contextLost)
-          frameWhenBack = frame;
+          frameWhenBack = shown;
         else
-          frame();
+          shown();
       });
+    },
+    lineStatus() {
+      return lineStatus;
+    },
+    // Whether the page's pause control says the picture is paused (for the tests).
+    paused() {
+      return paused;
     },
     // The size of the canvas's drawing buffer for a window of that client size, or for the
     // full screen; the canvas keeps fitting the page from now on.
@@ -317,6 +390,7 @@
       wanted = {width, height, fullScreen};
       handed = applyFit();
       newSize = null;
+      startAsMotionAsks();
       return handed;
     },
     takeCanvasSize() {

@@ -9,6 +9,7 @@ import shutil
 import struct
 import tempfile
 import threading
+import time
 import unittest
 
 import pngfile
@@ -443,3 +444,111 @@ class Offline(WebCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+# A battery of the test's own in place of the browser's (the Battery Status API): it starts
+# discharging, and window.testBattery.plugIn() puts it on mains, as the browser tells a page.
+FAKE_BATTERY = """
+(() => {
+  const battery = new EventTarget();
+  battery.charging = false;
+  battery.level = 0.5;
+  window.testBattery = {
+    plugIn() { battery.charging = true; battery.dispatchEvent(new Event("chargingchange")); },
+  };
+  Object.defineProperty(Navigator.prototype, "getBattery",
+                        {value: () => Promise.resolve(battery), configurable: true});
+})();
+"""
+
+
+class CostAndMotion(WebCase):
+    """The page's pause, its frame rate, its battery and reduced motion."""
+
+    def page_rate(self, seconds):
+        """Frames a second over `seconds` of the page's clock."""
+        browser = self.browser
+        first = browser.run("return [Module.page.frames, performance.now()]")
+        browser.next_frames(int(seconds * 60))
+        last = browser.run("return [Module.page.frames, performance.now()]")
+        return (last[0] - first[0]) / ((last[1] - first[1]) / 1000.0)
+
+    def held(self):
+        """Whether no frame is drawn over thirty of the browser's own frames (after the one
+        begun before the look)."""
+        browser = self.browser
+        browser.next_frames(5)
+        before = browser.frames()
+        browser.next_frames(30)
+        return browser.frames() == before
+
+    def with_battery(self):
+        added = self.browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                                    {"source": FAKE_BATTERY})
+        self.addCleanup(self.browser.driver.execute_cdp_cmd,
+                        "Page.removeScriptToEvaluateOnNewDocument",
+                        {"identifier": added["identifier"]})
+
+    def test_a_device_that_asks_for_reduced_motion_starts_paused_with_play_in_view(self):
+        browser = self.browser
+        browser.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-reduced-motion", "value": "reduce"}]})
+        self.addCleanup(browser.driver.execute_cdp_cmd, "Emulation.setEmulatedMedia",
+                        {"features": []})
+        browser.open(self.site.url + "discs.html?--window")
+        wait_until(lambda: browser.frames() >= 1, 60, "the first frame")
+        self.assertTrue(wait_until(self.held, 30, "the picture to stand"))
+        play = browser.driver.find_element(By.CSS_SELECTOR, '#controls button[aria-label="Play"]')
+        self.assertTrue(play.is_displayed(), "the play control in view")
+        self.assertTrue(browser.element("motion-note").is_displayed())
+        self.assertIn("reduced motion", browser.element("motion-note").text)
+        browser.next_frames(240)  # four seconds: the controls do not go away by themselves
+        self.assertTrue(play.is_displayed())
+
+        play.click()
+        browser.wait_for_frames(5)
+        self.assertFalse(browser.element("motion-note").is_displayed())
+        self.assertEqual(browser.element("pause").get_attribute("aria-label"), "Pause")
+        # Pause again from the control: the picture stands, and the control says Play.
+        browser.element("pause").click()
+        self.assertTrue(wait_until(self.held, 30, "the picture to stand"))
+        self.assertEqual(browser.element("pause").get_attribute("aria-label"), "Play")
+        self.assertEqual(browser.errors(), [])
+
+    def test_on_battery_the_page_draws_half_the_frames_or_none_until_the_mains(self):
+        browser = self.browser
+        self.with_battery()
+        browser.open(self.site.url + "discs.html?--window&--frame-rate=20")
+        browser.wait_for_frames(3)
+        self.assertLessEqual(self.page_rate(3.0), 10 * 1.05)
+
+        browser.open(self.site.url + "clouds.html?--window&--on-battery=pause")
+        wait_until(lambda: browser.frames() >= 1, 60, "the first frame")
+        self.assertTrue(wait_until(self.held, 30, "the picture to stand on battery"))
+        browser.run("testBattery.plugIn()")
+        browser.wait_for_frames(5, timeout=30)  # the supply is looked at every five seconds
+        self.assertEqual(browser.errors(), [])
+
+
+class HiddenPage(WebCase):
+    """A page the browser does not show (its window minimised): no frames until it is shown."""
+
+    def test_a_hidden_page_draws_nothing_and_goes_on_when_shown(self):
+        browser = self.browser
+        browser.open(self.site.url + "discs.html?--window")
+        browser.wait_for_frames(5)
+        browser.driver.minimize_window()
+        wait_until(lambda: browser.run("return document.visibilityState") == "hidden", 30,
+                   "the page hidden")
+        # A frame begun before the page was hidden may still end.
+        def still():
+            before = browser.frames()
+            time.sleep(0.5)
+            return browser.frames() == before
+        wait_until(still, 30, "the frames to stop")
+        before = browser.frames()
+        time.sleep(2.0)
+        self.assertEqual(browser.frames(), before, "frames drawn while hidden")
+        browser.driver.maximize_window()
+        browser.wait_for_frames(10, timeout=30)
+        self.assertEqual(browser.errors(), [])
