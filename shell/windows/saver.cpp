@@ -177,7 +177,7 @@ int runFullScreen(const Program &program, AppInfo &appInfo)
         CloseHandle(running);
         return 0;
     }
-    const StartState settings = readSaverSettings(program);
+    const SaverSettings settings = readSaverSettings(program);
     GetCursorPos(&run.cursorAtStart);
     run.jitter = saverJitterAt(run.cursorAtStart);
     const std::vector<RECT> monitors = saverMonitors();
@@ -186,7 +186,7 @@ int runFullScreen(const Program &program, AppInfo &appInfo)
 
     int exitCode = 0;
     for (std::size_t i = 0; i < monitors.size(); ++i) {
-        if (openScreen(program, screens[i], monitors[i], settings, static_cast<int>(i)))
+        if (openScreen(program, screens[i], monitors[i], settings.start, static_cast<int>(i)))
             continue;
         const std::string why = lastErrorText();
         if (i == 0) {
@@ -198,12 +198,13 @@ int runFullScreen(const Program &program, AppInfo &appInfo)
     }
     if (exitCode == 0) {
         saverLog(program, "full screen on " + std::to_string(monitors.size()) +
-                              " monitor(s), layout " + std::to_string(settings.layout) +
-                              ", mirrors " + (settings.mirror ? "on" : "off") + ", glow " +
-                              (settings.glow ? "on" : "off") + ", light way " +
-                              (settings.light ? "on" : "off"));
+                              " monitor(s), layout " + std::to_string(settings.start.layout) +
+                              ", mirrors " + (settings.start.mirror ? "on" : "off") + ", glow " +
+                              (settings.start.glow ? "on" : "off") + ", light way " +
+                              (settings.start.light ? "on" : "off"));
         ShowCursor(FALSE);
-        runScreens(screens.data(), static_cast<int>(screens.size()), nullptr, nullptr, Cadence{});
+        runScreens(screens.data(), static_cast<int>(screens.size()), nullptr, nullptr,
+                   settings.cadence);
         ShowCursor(TRUE);
     }
     for (GLWindow &screen : screens)
@@ -242,15 +243,15 @@ int runPreview(const Program &program, AppInfo &appInfo, unsigned long handle)
     window.height = client.bottom - client.top;
 
     int exitCode = 0;
-    if (!createWindowGL(window) ||
-        !buildSaverStage(program, window, readSaverSettings(program), 0)) {
+    const SaverSettings settings = readSaverSettings(program);
+    if (!createWindowGL(window) || !buildSaverStage(program, window, settings.start, 0)) {
         // A parent that went away meanwhile ends the preview as it always does: quietly.
         if (IsWindow(parent)) {
             saverLog(program, "cannot draw the preview: " + lastErrorText());
             exitCode = 1;
         }
     } else {
-        runScreens(&window, 1, nullptr, followParent, Cadence{});
+        runScreens(&window, 1, nullptr, followParent, settings.cadence);
     }
     closeScreen(window);
     return exitCode;

@@ -1,6 +1,6 @@
 // The screen saver's settings dialog: the layout it starts with, the mirrors, (discs) the glow,
-// the light way of drawing and the speed, the choices the program's xscreensaver settings
-// offer. A Win32 dialog, its template built in memory so that both programs share it.
+// the light way of drawing, the speed, the most frames a second and what to do on battery, the
+// choices the program's xscreensaver settings offer. A Win32 dialog, its template built in memory so that both programs share it.
 //
 // Its controls are laid out in the pixels of the monitor it is on: from its font at that
 // monitor's DPI as it opens, and again from the font at the new DPI when it is moved to a
@@ -27,6 +27,10 @@ enum Control : WORD {
     kSpeedList = 104,
     kLayoutLabel = 105,
     kSpeedLabel = 106,
+    kFrameRateLabel = 107,
+    kFrameRateList = 108,
+    kBatteryLabel = 109,
+    kBatteryList = 110,
 };
 
 // The predefined control classes, by atom.
@@ -61,8 +65,34 @@ int nearestSpeed(double speed)
     return nearest;
 }
 
+// The choices of the frame-rate list: 0 is as many as the display shows.
+const struct {
+    int frameRate;
+    const char *label;
+} kFrameRates[] = {{0, "As many as the display shows"},
+                   {30, "At most 30 a second"},
+                   {20, "At most 20 a second"},
+                   {10, "At most 10 a second"}};
+constexpr int kFrameRateCount = sizeof kFrameRates / sizeof kFrameRates[0];
+
+// The choice for a stored rate: the display's for 0, else the nearest by ratio.
+int nearestFrameRate(int frameRate)
+{
+    if (frameRate <= 0)
+        return 0;
+    int nearest = 1;
+    for (int i = 2; i < kFrameRateCount; ++i)
+        if (std::fabs(std::log(double(frameRate) / kFrameRates[i].frameRate)) <
+            std::fabs(std::log(double(frameRate) / kFrameRates[nearest].frameRate)))
+            nearest = i;
+    return nearest;
+}
+
+// The choices of the battery list, in the order of OnBattery.
+const char *const kBatteryLabels[] = {"Half the frames", "Paused", "As on mains"};
+
 // The dialog's size in dialog units, and the font its units are counted in.
-constexpr short kDialogWidth = 200, kDialogHeight = 92;
+constexpr short kDialogWidth = 200, kDialogHeight = 128;
 constexpr int kFontPoints = 8;
 constexpr char kFontName[] = "MS Shell Dlg";
 constexpr DWORD kDialogStyle =
@@ -94,8 +124,14 @@ const ControlBox kControls[] = {
     {kSpeedLabel, kStatic, "Speed:", SS_LEFT, 7, 55, 50, 8, nullptr, false},
     {kSpeedList, kComboBox, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 53, 133, 100,
      nullptr, false},
-    {IDOK, kButton, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 89, 71, 50, 14, nullptr, false},
-    {IDCANCEL, kButton, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 143, 71, 50, 14, nullptr, false},
+    {kFrameRateLabel, kStatic, "Frame rate:", SS_LEFT, 7, 73, 50, 8, nullptr, false},
+    {kFrameRateList, kComboBox, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 71, 133, 80,
+     nullptr, false},
+    {kBatteryLabel, kStatic, "On battery:", SS_LEFT, 7, 91, 50, 8, nullptr, false},
+    {kBatteryList, kComboBox, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 89, 133, 60,
+     nullptr, false},
+    {IDOK, kButton, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 89, 107, 50, 14, nullptr, false},
+    {IDCANCEL, kButton, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 143, 107, 50, 14, nullptr, false},
 };
 
 bool shownBy(const ControlBox &box, const Program &program)
@@ -161,7 +197,7 @@ private:
 
 struct DialogState {
     const Program &program;
-    StartState settings;
+    SaverSettings settings;
     bool saved;
     HFONT font;  // the controls' font at the dialog's DPI, made here: ours to delete
 };
@@ -251,16 +287,25 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         for (const char *label : kLayoutLabels)
             SendDlgItemMessageA(dialog, kLayoutList, CB_ADDSTRING, 0,
                                 reinterpret_cast<LPARAM>(label));
-        SendDlgItemMessageA(dialog, kLayoutList, CB_SETCURSEL, state.settings.layout, 0);
+        const StartState &start = state.settings.start;
+        SendDlgItemMessageA(dialog, kLayoutList, CB_SETCURSEL, start.layout, 0);
         for (const auto &choice : kSpeeds)
             SendDlgItemMessageA(dialog, kSpeedList, CB_ADDSTRING, 0,
                                 reinterpret_cast<LPARAM>(choice.label));
-        SendDlgItemMessageA(dialog, kSpeedList, CB_SETCURSEL,
-                            nearestSpeed(state.settings.speed), 0);
+        SendDlgItemMessageA(dialog, kSpeedList, CB_SETCURSEL, nearestSpeed(start.speed), 0);
+        for (const auto &choice : kFrameRates)
+            SendDlgItemMessageA(dialog, kFrameRateList, CB_ADDSTRING, 0,
+                                reinterpret_cast<LPARAM>(choice.label));
+        SendDlgItemMessageA(dialog, kFrameRateList, CB_SETCURSEL,
+                            nearestFrameRate(state.settings.cadence.frameRate), 0);
+        for (const char *label : kBatteryLabels)
+            SendDlgItemMessageA(dialog, kBatteryList, CB_ADDSTRING, 0,
+                                reinterpret_cast<LPARAM>(label));
+        SendDlgItemMessageA(dialog, kBatteryList, CB_SETCURSEL,
+                            static_cast<WPARAM>(state.settings.cadence.onBattery), 0);
         for (const ControlBox &box : kControls)
             if (box.setting && shownBy(box, state.program))
-                CheckDlgButton(dialog, box.id,
-                               state.settings.*box.setting ? BST_CHECKED : BST_UNCHECKED);
+                CheckDlgButton(dialog, box.id, start.*box.setting ? BST_CHECKED : BST_UNCHECKED);
         keepDialogScalingOurs(dialog);
         layOut(dialog, state, dpiAnswers().window(dialog), nullptr);
         return TRUE;  // the focus to the first control: the layout list
@@ -288,14 +333,21 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     }
     switch (LOWORD(wParam)) {
     case IDOK: {
+        StartState &start = state.settings.start;
         const LRESULT layout = SendDlgItemMessageA(dialog, kLayoutList, CB_GETCURSEL, 0, 0);
-        state.settings.layout = layout >= 0 && layout <= 7 ? static_cast<int>(layout) : 0;
+        start.layout = layout >= 0 && layout <= 7 ? static_cast<int>(layout) : 0;
         const LRESULT speed = SendDlgItemMessageA(dialog, kSpeedList, CB_GETCURSEL, 0, 0);
         if (speed >= 0 && speed < kSpeedCount)
-            state.settings.speed = kSpeeds[speed].speed;
+            start.speed = kSpeeds[speed].speed;
+        const LRESULT rate = SendDlgItemMessageA(dialog, kFrameRateList, CB_GETCURSEL, 0, 0);
+        if (rate >= 0 && rate < kFrameRateCount)
+            state.settings.cadence.frameRate = kFrameRates[rate].frameRate;
+        const LRESULT battery = SendDlgItemMessageA(dialog, kBatteryList, CB_GETCURSEL, 0, 0);
+        if (battery >= 0 && battery <= static_cast<LRESULT>(OnBattery::same))
+            state.settings.cadence.onBattery = static_cast<OnBattery>(battery);
         for (const ControlBox &box : kControls)
             if (box.setting && shownBy(box, state.program))
-                state.settings.*box.setting = IsDlgButtonChecked(dialog, box.id) == BST_CHECKED;
+                start.*box.setting = IsDlgButtonChecked(dialog, box.id) == BST_CHECKED;
         state.saved = writeSaverSettings(state.program, state.settings);
         if (!state.saved)
             saverLog(state.program, "the settings could not be stored under HKEY_CURRENT_USER\\" +

@@ -6,46 +6,67 @@
 namespace {
 
 template <bool StartState::*flag>
-DWORD getFlag(const StartState &state)
+DWORD getFlag(const SaverSettings &settings)
 {
-    return state.*flag ? 1 : 0;
+    return settings.start.*flag ? 1 : 0;
 }
 
 template <bool StartState::*flag>
-void setFlag(StartState &state, DWORD value)
+void setFlag(SaverSettings &settings, DWORD value)
 {
-    state.*flag = value == 1;
+    settings.start.*flag = value == 1;
 }
 
-DWORD getLayout(const StartState &state)
+DWORD getLayout(const SaverSettings &settings)
 {
-    return static_cast<DWORD>(state.layout);
+    return static_cast<DWORD>(settings.start.layout);
 }
 
-void setLayout(StartState &state, DWORD value)
+void setLayout(SaverSettings &settings, DWORD value)
 {
-    state.layout = static_cast<int>(value);
+    settings.start.layout = static_cast<int>(value);
 }
 
 // The speed in hundredths: 10 … 400.
-DWORD getSpeed(const StartState &state)
+DWORD getSpeed(const SaverSettings &settings)
 {
-    return static_cast<DWORD>(state.speed * 100.0 + 0.5);
+    return static_cast<DWORD>(settings.start.speed * 100.0 + 0.5);
 }
 
-void setSpeed(StartState &state, DWORD value)
+void setSpeed(SaverSettings &settings, DWORD value)
 {
-    state.speed = static_cast<double>(value) / 100.0;
+    settings.start.speed = static_cast<double>(value) / 100.0;
+}
+
+DWORD getFrameRate(const SaverSettings &settings)
+{
+    return static_cast<DWORD>(settings.cadence.frameRate);
+}
+
+void setFrameRate(SaverSettings &settings, DWORD value)
+{
+    settings.cadence.frameRate = static_cast<int>(value);
+}
+
+// What the saver does on battery, in the order of OnBattery.
+DWORD getOnBattery(const SaverSettings &settings)
+{
+    return static_cast<DWORD>(settings.cadence.onBattery);
+}
+
+void setOnBattery(SaverSettings &settings, DWORD value)
+{
+    settings.cadence.onBattery = static_cast<OnBattery>(value);
 }
 
 // One value of the key: its name, its smallest and largest values, and how it maps onto the
-// start state.
+// settings.
 struct StoredValue {
     const char *name;
     DWORD least, most;
     bool glowToggleOnly;  // kept only for a program whose glow the user may switch
-    DWORD (*get)(const StartState &);
-    void (*set)(StartState &, DWORD);
+    DWORD (*get)(const SaverSettings &);
+    void (*set)(SaverSettings &, DWORD);
 };
 
 const StoredValue kValues[] = {
@@ -54,6 +75,8 @@ const StoredValue kValues[] = {
     {"Glow", 0, 1, true, getFlag<&StartState::glow>, setFlag<&StartState::glow>},
     {"Light", 0, 1, false, getFlag<&StartState::light>, setFlag<&StartState::light>},
     {"Speed", 10, 400, false, getSpeed, setSpeed},
+    {"FrameRate", 0, kMostFrameRate, false, getFrameRate, setFrameRate},
+    {"OnBattery", 0, 2, false, getOnBattery, setOnBattery},
 };
 
 bool keptFor(const StoredValue &value, const Program &program)
@@ -86,9 +109,9 @@ std::string saverSettingsKey(const Program &program)
     return std::string("Software\\discs-clouds\\") + program.name;
 }
 
-StartState readSaverSettings(const Program &program)
+SaverSettings readSaverSettings(const Program &program)
 {
-    StartState settings = kSaverDefaults;
+    SaverSettings settings;
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, saverSettingsKey(program).c_str(), 0, KEY_QUERY_VALUE,
                       &key) != ERROR_SUCCESS)
@@ -103,7 +126,7 @@ StartState readSaverSettings(const Program &program)
     return settings;
 }
 
-bool writeSaverSettings(const Program &program, const StartState &settings)
+bool writeSaverSettings(const Program &program, const SaverSettings &settings)
 {
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, saverSettingsKey(program).c_str(), 0, nullptr, 0,

@@ -269,11 +269,13 @@ class HostedByAWindow(SaverCase):
         owner = self.server.run(["xprop", "-id", str(dialog), "WM_TRANSIENT_FOR"]).stdout
         self.assertEqual(int(owner.split("#")[1], 16), self.window("saver host"))
         # The layout list has the focus: three down is 14 wedges; then the mirrors off; past the
-        # glow and the light way, the speed list one down, twice its pace (200 hundredths); OK.
+        # glow and the light way, the speed list one down, twice its pace (200 hundredths); the
+        # frame-rate list three down, at most 10 a second; the battery list one down, paused; OK.
         self.keys(dialog, "Down", "Down", "Down", "Tab", "space", "Tab", "Tab", "Tab", "Down",
-                  "Return")
+                  "Tab", "Down", "Down", "Down", "Tab", "Down", "Return")
         self.assertEqual(host.ask("wait"), "exit 0")
-        saved = {"Layout": "3", "Mirror": "0", "Glow": "0", "Light": "1", "Speed": "c8"}
+        saved = {"Layout": "3", "Mirror": "0", "Glow": "0", "Light": "1", "Speed": "c8",
+                 "FrameRate": "a", "OnBattery": "1"}
         self.assertEqual(self.reg_query("discs"), saved)
 
         # Cancel keeps what was stored.

@@ -267,33 +267,35 @@ Scene *noScene(int)
 }
 
 // The dialog laid out for the font at the DPI: each control where its box in dialog units
-// falls, the client area 200 × 92 units, every control inside it and none over another.
+// falls, the client area 200 × 128 units, every control inside it and none over another.
 void expectLaidOutAt(const DialogSeen &seen, UINT dpi, const std::string &when)
 {
     SCOPED_TRACE(when + " at " + std::to_string(dpi) + " DPI");
     ASSERT_GT(seen.base.cx, 0);
-    ASSERT_EQ(seen.controls.size(), 9u);  // two labels, two lists, three boxes, OK, Cancel
+    ASSERT_EQ(seen.controls.size(), 13u);  // four labels, four lists, three boxes, OK, Cancel
     EXPECT_EQ(seen.client.cx, MulDiv(200, seen.base.cx, 4));
-    EXPECT_EQ(seen.client.cy, MulDiv(92, seen.base.cy, 8));
+    EXPECT_EQ(seen.client.cy, MulDiv(128, seen.base.cy, 8));
     for (const ControlSeen &control : seen.controls) {
         SCOPED_TRACE("control " + std::to_string(control.id));
         EXPECT_EQ(control.fontHeight, -MulDiv(8, static_cast<int>(dpi), 72));
         EXPECT_GE(control.box.left, 0);
         EXPECT_GE(control.box.top, 0);
         EXPECT_LE(control.box.right, seen.client.cx);
-        const bool list = control.id == 100 || control.id == 104;  // a list's box is its open list's
+        // A list's box is its open list's.
+        const auto isList = [](int id) { return id == 100 || id == 104 || id == 108 || id == 110; };
+        const bool list = isList(control.id);
         if (!list) {
             EXPECT_LE(control.box.bottom, seen.client.cy);
         }
         if (control.id == IDOK) {
             EXPECT_EQ(control.box.left, MulDiv(89, seen.base.cx, 4));
-            EXPECT_EQ(control.box.top, MulDiv(71, seen.base.cy, 8));
+            EXPECT_EQ(control.box.top, MulDiv(107, seen.base.cy, 8));
             EXPECT_EQ(control.box.right - control.box.left, MulDiv(50, seen.base.cx, 4));
             EXPECT_EQ(control.box.bottom - control.box.top, MulDiv(14, seen.base.cy, 8));
         }
         for (const ControlSeen &other : seen.controls) {
             RECT both;
-            if (&other != &control && !list && other.id != 100 && other.id != 104) {
+            if (&other != &control && !list && !isList(other.id)) {
                 EXPECT_FALSE(IntersectRect(&both, &control.box, &other.box)) << other.id;
             }
         }

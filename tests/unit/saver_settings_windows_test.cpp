@@ -38,13 +38,15 @@ protected:
     }
     void storeDword(const char *value, DWORD number) { store(value, REG_DWORD, &number, sizeof number); }
 
-    static void expectDefaults(const StartState &settings)
+    static void expectDefaults(const SaverSettings &settings)
     {
-        EXPECT_EQ(settings.layout, 0);
-        EXPECT_TRUE(settings.mirror);
-        EXPECT_FALSE(settings.glow);
-        EXPECT_TRUE(settings.light);
-        EXPECT_EQ(settings.speed, 1.0);
+        EXPECT_EQ(settings.start.layout, 0);
+        EXPECT_TRUE(settings.start.mirror);
+        EXPECT_FALSE(settings.start.glow);
+        EXPECT_TRUE(settings.start.light);
+        EXPECT_EQ(settings.start.speed, 1.0);
+        EXPECT_EQ(settings.cadence.frameRate, 0);
+        EXPECT_EQ(settings.cadence.onBattery, OnBattery::slower);
     }
 
     std::string name;
@@ -59,15 +61,18 @@ TEST_F(SaverSettingsTest, NothingStoredGivesTheDefaults)
 
 TEST_F(SaverSettingsTest, WhatIsWrittenIsReadBackAsDwords)
 {
-    for (const StartState written : {StartState{7, false, true, false},
-                                        StartState{1, true, false, true},
-                                        StartState{0, true, true, false}}) {
+    for (const SaverSettings written :
+         {SaverSettings{StartState{7, false, true, false}, Cadence{30, OnBattery::pause}},
+          SaverSettings{StartState{1, true, false, true}, Cadence{1000, OnBattery::same}},
+          SaverSettings{StartState{0, true, true, false}, Cadence{0, OnBattery::slower}}}) {
         ASSERT_TRUE(writeSaverSettings(withGlow, written));
-        const StartState read = readSaverSettings(withGlow);
-        EXPECT_EQ(read.layout, written.layout);
-        EXPECT_EQ(read.mirror, written.mirror);
-        EXPECT_EQ(read.glow, written.glow);
-        EXPECT_EQ(read.light, written.light);
+        const SaverSettings read = readSaverSettings(withGlow);
+        EXPECT_EQ(read.start.layout, written.start.layout);
+        EXPECT_EQ(read.start.mirror, written.start.mirror);
+        EXPECT_EQ(read.start.glow, written.start.glow);
+        EXPECT_EQ(read.start.light, written.start.light);
+        EXPECT_EQ(read.cadence.frameRate, written.cadence.frameRate);
+        EXPECT_EQ(read.cadence.onBattery, written.cadence.onBattery);
     }
     DWORD type = 0, value = 0, size = sizeof value;
     ASSERT_EQ(RegGetValueA(HKEY_CURRENT_USER, saverSettingsKey(withGlow).c_str(), "Layout",
@@ -80,10 +85,10 @@ TEST_F(SaverSettingsTest, WhatIsWrittenIsReadBackAsDwords)
 TEST_F(SaverSettingsTest, TheSpeedIsKeptInHundredthsFromATenthToFour)
 {
     for (const double speed : {0.1, 0.25, 1.0, 1.5, 4.0}) {
-        StartState written;
-        written.speed = speed;
+        SaverSettings written;
+        written.start.speed = speed;
         ASSERT_TRUE(writeSaverSettings(withGlow, written));
-        EXPECT_EQ(readSaverSettings(withGlow).speed, speed);
+        EXPECT_EQ(readSaverSettings(withGlow).start.speed, speed);
     }
     DWORD type = 0, value = 0, size = sizeof value;
     ASSERT_EQ(RegGetValueA(HKEY_CURRENT_USER, saverSettingsKey(withGlow).c_str(), "Speed",
@@ -92,7 +97,7 @@ TEST_F(SaverSettingsTest, TheSpeedIsKeptInHundredthsFromATenthToFour)
     EXPECT_EQ(value, 400u);
     for (const DWORD outside : {0u, 9u, 401u, 0xFFFFFFFFu}) {
         storeDword("Speed", outside);
-        EXPECT_EQ(readSaverSettings(withGlow).speed, 1.0) << outside;
+        EXPECT_EQ(readSaverSettings(withGlow).start.speed, 1.0) << outside;
     }
 }
 
@@ -102,6 +107,8 @@ TEST_F(SaverSettingsTest, ValuesOutOfRangeOrOfAnotherTypeAreTheDefaults)
     storeDword("Mirror", 2);
     storeDword("Glow", 0xFFFFFFFF);
     storeDword("Light", 3);
+    storeDword("FrameRate", 1001);
+    storeDword("OnBattery", 3);
     expectDefaults(readSaverSettings(withGlow));
 
     store("Layout", REG_SZ, "3", 2);
@@ -109,22 +116,24 @@ TEST_F(SaverSettingsTest, ValuesOutOfRangeOrOfAnotherTypeAreTheDefaults)
     store("Mirror", REG_QWORD, &wide, sizeof wide);
     store("Glow", REG_BINARY, "\x01", 1);
     store("Light", REG_SZ, "0", 2);
+    store("FrameRate", REG_SZ, "30", 3);
+    store("OnBattery", REG_BINARY, "\x01", 1);
     expectDefaults(readSaverSettings(withGlow));
 }
 
 TEST_F(SaverSettingsTest, AProgramWithoutTheGlowToggleNeitherReadsNorWritesTheGlow)
 {
     storeDword("Glow", 1);
-    EXPECT_TRUE(readSaverSettings(withGlow).glow);
-    EXPECT_FALSE(readSaverSettings(withoutGlow).glow);
+    EXPECT_TRUE(readSaverSettings(withGlow).start.glow);
+    EXPECT_FALSE(readSaverSettings(withoutGlow).start.glow);
 
     RegDeleteTreeA(HKEY_CURRENT_USER, saverSettingsKey(withGlow).c_str());
-    ASSERT_TRUE(writeSaverSettings(withoutGlow, StartState{2, false, true}));
+    ASSERT_TRUE(writeSaverSettings(withoutGlow, SaverSettings{StartState{2, false, true}, {}}));
     DWORD type = 0, value = 0, size = sizeof value;
     EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, saverSettingsKey(withGlow).c_str(), "Glow", RRF_RT_ANY,
                            &type, &value, &size),
               ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(readSaverSettings(withoutGlow).layout, 2);
+    EXPECT_EQ(readSaverSettings(withoutGlow).start.layout, 2);
 }
 
 } // namespace
