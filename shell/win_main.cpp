@@ -8,6 +8,7 @@
 #include "platform/arguments.h"
 #include "platform/last_error.h"
 #include "platform/other_windows.h"
+#include "platform/rasteriser.h"
 #include "stage/kaleidoscope.h"
 
 #include <cstdio>
@@ -130,6 +131,9 @@ int runShell(const Program &program, HINSTANCE instance)
         reportFailure("Error Registering Window Class!", lastErrorText());
         return -1;
     }
+
+    // The software rasteriser's threads for the first window's pixels, before its context.
+    chooseRasteriserThreads(window.width, window.height);
 
     // 0 when the user ends the program, 1 when a failure does.
     int exitCode = 0;

@@ -1,9 +1,11 @@
 // The run's pace: the frame schedule that a capped rate keeps, and the rate the power supply
 // and the display make of what was asked.
+#include "platform/rasteriser.h"
 #include "shell/cadence.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -141,3 +143,27 @@ TEST(RunPace, ThePowerSupplyIsLookedAtEveryFiveSeconds)
     pace.look(at(1000));  // a counter that went back looks at once
     EXPECT_FALSE(pace.heldForPower());
 }
+
+TEST(RasteriserThreads, FewThreadsForTheSizesThatKeepThePaceWithThemAndMesasOwnAbove)
+{
+    const struct {
+        int width, height, cores, threads;
+    } cases[] = {
+        {632, 576, 15, 2},   {1024, 768, 15, 2},   {1920, 1080, 15, 2}, {1920, 1200, 15, 4},
+        {2560, 1440, 15, 4}, {3840, 2160, 15, 0},  {632, 576, 2, 0},    {2560, 1440, 4, 0},
+        {2560, 1440, 8, 4},  {632, 576, 1, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rasteriserThreadsFor(c.width, c.height, c.cores), c.threads)
+            << c.width << " x " << c.height << " on " << c.cores << " cores";
+}
+
+#ifndef _WIN32
+TEST(RasteriserThreads, TheUsersOwnSettingStands)
+{
+    setenv("LP_NUM_THREADS", "7", 1);
+    chooseRasteriserThreads(632, 576);
+    EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "7");
+    unsetenv("LP_NUM_THREADS");
+}
+#endif
