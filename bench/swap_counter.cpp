@@ -1,5 +1,6 @@
 // Counts the buffer swaps of a program that swaps through GLX or EGL itself (the screen savers
-// the benchmark compares with: xscreensaver's GL hacks swap through EGL), loaded with
+// the benchmark compares with: xscreensaver's GL hacks swap through EGL), or through SDL (our
+// programs: SDL finds GLX's swap in a library it opens itself, past the preload), loaded with
 // LD_PRELOAD. After every swap it writes the count to $SWAP_COUNTER_FILE, so the benchmark can
 // read a frame rate from outside.
 #include <GL/glx.h>
@@ -41,6 +42,14 @@ void glXSwapBuffers(Display *display, GLXDrawable drawable)
 {
     static auto real = reinterpret_cast<void (*)(Display *, GLXDrawable)>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
     real(display, drawable);
+    counted();
+}
+
+// void SDL_GL_SwapWindow(SDL_Window *), without SDL's headers.
+void SDL_GL_SwapWindow(void *window)
+{
+    static auto real = reinterpret_cast<void (*)(void *)>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+    real(window);
     counted();
 }
 

@@ -84,7 +84,7 @@ void viewport(int x, int y, int width, int height);
 void scissor(int x, int y, int width, int height);
 void clearColour(float red, float green, float blue, float alpha);
 void clearDepthTo(double depth);
-enum class Clear { ColourAndDepth, DepthOnly };
+enum class Clear { ColourAndDepth, DepthOnly, ColourOnly };
 void clear(Clear what);
 void flush();
 // The frame's lower-left width × height pixels as RGB bytes, rows tightly packed, the bottom

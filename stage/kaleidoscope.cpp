@@ -93,7 +93,10 @@ void Kaleidoscope::renderFrame(std::uint32_t flags, const CounterReading &now)
 
     if (fullClear) {
         draw::drawInto(draw::Buffer::Back);
-        draw::clear(draw::Clear::ColourAndDepth);
+        // The exact way clears as it always has; the light way leaves alone a depth buffer
+        // that its scene never tests, which is a share of the rasteriser's frame.
+        draw::clear(lightWay && !scene->testsDepth() ? draw::Clear::ColourOnly
+                                                     : draw::Clear::ColourAndDepth);
     } else {
         // The colour of earlier frames stays; the new frame goes straight into the visible buffer.
         draw::drawInto(draw::Buffer::Front);

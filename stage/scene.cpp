@@ -13,4 +13,5 @@ bool Scene::clipsWedges() { return true; }
 bool Scene::keepsFrame() { return false; }
 bool Scene::wantsGlow() { return false; }
 bool Scene::allowsMirror() { return true; }
+bool Scene::testsDepth() { return true; }
 int Scene::placeCorners(const SceneContext &, const SpriteCorners &) const { return 0; }

@@ -41,6 +41,9 @@ public:
     virtual bool wantsGlow();
     // Whether the scene may be mirrored at all.
     virtual bool allowsMirror();
+    // Whether any of its passes tests depth: the light way clears no depth buffer for a scene
+    // that never reads it.
+    virtual bool testsDepth();
     // What draw would send this frame, worked out on the CPU instead: every sprite's four
     // corners (those of scenes/sprite_quad.h) through the sprite's own translation, turn and
     // scale, in the sprite's colour; returns how many it placed. The benchmark's floor of a

@@ -128,6 +128,7 @@ void clearDepthTo(double depth) { glClearDepth(depth); }
 void clear(Clear what)
 {
     glClear(what == Clear::ColourAndDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT
+            : what == Clear::ColourOnly   ? GL_COLOR_BUFFER_BIT
                                           : GL_DEPTH_BUFFER_BIT);
 }
 

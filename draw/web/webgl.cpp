@@ -667,6 +667,7 @@ void clear(Clear what)
     makeReady();
     sendScissor();
     glClear(what == Clear::ColourAndDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT
+            : what == Clear::ColourOnly   ? GL_COLOR_BUFFER_BIT
                                           : GL_DEPTH_BUFFER_BIT);
 }
 

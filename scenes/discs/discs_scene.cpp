@@ -183,6 +183,12 @@ bool DiscsScene::wantsGlow()
     return true;
 }
 
+// Its pass turns the depth test off (beginDraw): the discs blend in their order alone.
+bool DiscsScene::testsDepth()
+{
+    return false;
+}
+
 // A glide is counted in rebirths, about five a second. It either holds a level or sends it
 // into the other half of its range, and eases in and out, so the levels never jump.
 void DiscsScene::stepDrift(SceneContext &context)

@@ -49,6 +49,7 @@ public:
     void beginDraw() override;
     void endDraw() override;
     bool wantsGlow() override;
+    bool testsDepth() override;
     int placeCorners(const SceneContext &context, const SpriteCorners &into) const override;
 
     // The scene-wide levels and the discs, on the texture already loaded: init's arithmetic,
