@@ -382,10 +382,13 @@ CommandLine parseCommandLine(const Program &program, int argc, const char *const
     }
     if (!commandLine.output.empty() && commandLine.place != Place::layer)
         return failure("option '--output' needs '--layer'");
-    if (!commandLine.drawingNamed)
+    if (!commandLine.drawingNamed) {
+        // Where the light way is the default, each frame draws the way that costs less.
         commandLine.start.light = commandLine.place == Place::root ||
                                   commandLine.place == Place::windowId ||
                                   commandLine.place == Place::layer;
+        commandLine.start.wayByCost = commandLine.start.light;
+    }
     return commandLine;
 }
 

@@ -31,6 +31,7 @@ Kaleidoscope::Kaleidoscope(const Program &program, int width, int height,
     mirrorOff = !start.mirror;
     glowOff = !start.glow;
     lightWay = start.light;
+    wayByCost = start.wayByCost;
     setViewportAndProjection();
     sceneIndex = 0;
     mirroringActive = true;
@@ -86,6 +87,11 @@ void Kaleidoscope::renderFrame(std::uint32_t flags, const CounterReading &now)
     // A scene that keeps its frame is drawn over the last one, unless the screen's first frames
     // are still to be cleared or the glow, which needs a clean back buffer, is in use.
     const bool fullClear = !scene->keepsFrame() || forcedClearFrames != 0 || glowInUse();
+    // The way that costs less, for the layout on screen or the one a glide goes to: the glow
+    // costs the exact way many times what it costs the light way.
+    if (wayByCost)
+        lightWay = glowInUse() || !scene->exactWayCheaper(static_cast<long>(width) * height,
+                                                          timeLine.currentLayout().wedgeCount);
 
     mirroringActive = (flags & kMirrorRequested) != 0;
     if (!scene->allowsMirror() || mirrorOff)

@@ -151,6 +151,7 @@ public:
     // Draw the light way: each wedge image composed from one drawing of the scene, where the
     // frame allows it. Off, every wedge image is the scene drawn again (the exact way).
     bool lightWay = false;
+    bool wayByCost = false;              // lightWay chosen for each frame by what it costs
 private:
     // Pixel columns left … right and rows bottom … top of a frame's grid.
     struct Box {

@@ -14,4 +14,5 @@ bool Scene::keepsFrame() { return false; }
 bool Scene::wantsGlow() { return false; }
 bool Scene::allowsMirror() { return true; }
 bool Scene::testsDepth() { return true; }
+bool Scene::exactWayCheaper(long, int) { return false; }
 int Scene::placeCorners(const SceneContext &, const SpriteCorners &) const { return 0; }

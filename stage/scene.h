@@ -44,6 +44,10 @@ public:
     // Whether any of its passes tests depth: the light way clears no depth buffer for a scene
     // that never reads it.
     virtual bool testsDepth();
+    // Whether drawing the scene again for every one of `wedges` wedge images, without the glow,
+    // costs less than composing them from one drawing, in a picture of that many pixels (as the
+    // benchmark measured it). No by default: the light way's cost follows the pixels alone.
+    virtual bool exactWayCheaper(long pixels, int wedges);
     // What draw would send this frame, worked out on the CPU instead: every sprite's four
     // corners (those of scenes/sprite_quad.h) through the sprite's own translation, turn and
     // scale, in the sprite's colour; returns how many it placed. The benchmark's floor of a

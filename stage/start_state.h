@@ -17,6 +17,9 @@ struct StartState {
     // The light way: each wedge image composed from one drawing of the scene. Off, the scene
     // is drawn again for every wedge image (the exact way).
     bool light = false;
+    // Neither way named where the light way is the default: each frame draws the way that costs
+    // less at the stage's size and wedge count (Scene::exactWayCheaper), light otherwise.
+    bool wayByCost = false;
     // How fast the scene's time runs against the clock: 0.1 … 4, 1 the programs' own pace.
     double speed = 1.0;
 };

@@ -101,9 +101,12 @@ bool waitForEvent(int timeoutMs)
 {
     if (layerShellOpen())
         return pumpLayerShell(timeoutMs);
-    if (!drawingOnOtherWindow())
-        return (timeoutMs < 0 ? SDL_WaitEvent(nullptr) : SDL_WaitEventTimeout(nullptr, timeoutMs)) != 0 ||
-               timeoutMs >= 0;
+    if (!drawingOnOtherWindow()) {
+        if (timeoutMs < 0)
+            return SDL_WaitEvent(nullptr) != 0;
+        SDL_WaitEventTimeout(nullptr, timeoutMs);  // 0 for the time run out, or for a failure
+        return true;
+    }
     // SDL wakes a thread asleep in SDL_WaitEvent by sending an X event to its first window.
     // When that window is another program's and has just gone, the send fails, and the X error
     // comes out only as SDL closes its connection, past every handler but Xlib's own, which

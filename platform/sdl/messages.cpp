@@ -209,17 +209,12 @@ BOOL WaitMessage()
 
 DWORD MsgWaitForMultipleObjects(DWORD, const void *const *, BOOL, DWORD milliseconds, DWORD)
 {
-    pumpEvents();
-    if (!queue.empty())
-        return WAIT_OBJECT_0;
-    // Waits of more than a day are as good as no limit, and fit an int.
-    constexpr DWORD kLongestLimit = 24u * 60 * 60 * 1000;
+    // As WaitMessage: the caller has taken what was waiting, and an event that comes ends the
+    // wait; the next PeekMessageA turns it into messages.
+    constexpr DWORD kLongestLimit = 24u * 60 * 60 * 1000;  // longer is as good as no limit
     const int timeout = milliseconds > kLongestLimit ? -1 : static_cast<int>(milliseconds);
     const Uint32 start = SDL_GetTicks();
     waitForEvent(timeout);
-    pumpEvents();
-    if (!queue.empty())
-        return WAIT_OBJECT_0;
     return timeout >= 0 && SDL_GetTicks() - start >= static_cast<Uint32>(timeout) ? WAIT_TIMEOUT
                                                                                   : WAIT_OBJECT_0;
 }

@@ -189,6 +189,22 @@ bool DiscsScene::testsDepth()
     return false;
 }
 
+// The hundred discs drawn again for every wedge cost about the same whatever the picture's
+// size, the light way's composition grows with its pixels: on a large picture with few wedges
+// the exact way costs less (bench/RESULTS.md, "Both ways at every size"). Up to so many pixels,
+// the light way costs less from so many wedges on; above the last size, never up to 22.
+bool DiscsScene::exactWayCheaper(long pixels, int wedges)
+{
+    static const struct {
+        long pixels;
+        int lightFrom;
+    } kRows[] = {{640L * 640, 10}, {1024L * 768, 12}, {1920L * 1080, 16}, {2560L * 1440, 18}};
+    for (const auto &row : kRows)
+        if (pixels <= row.pixels)
+            return wedges < row.lightFrom;
+    return true;
+}
+
 // A glide is counted in rebirths, about five a second. It either holds a level or sends it
 // into the other half of its range, and eases in and out, so the levels never jump.
 void DiscsScene::stepDrift(SceneContext &context)

@@ -50,6 +50,7 @@ public:
     void endDraw() override;
     bool wantsGlow() override;
     bool testsDepth() override;
+    bool exactWayCheaper(long pixels, int wedges) override;
     int placeCorners(const SceneContext &context, const SpriteCorners &into) const override;
 
     // The scene-wide levels and the discs, on the texture already loaded: init's arithmetic,

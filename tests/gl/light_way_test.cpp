@@ -293,3 +293,48 @@ TEST(LightWayCoverage, LeavesUndrawnOnlyWhatTheExactWayLeaves)
 }
 
 } // namespace
+
+// Neither way named where the light way is the default: each frame draws the way that costs
+// less, by the stage's pixels, the wedges of the layout on screen and the glow.
+TEST(WayByCost, EachFrameDrawsTheWayThatCostsLessForItsSizeItsWedgesAndTheGlow)
+{
+    const CounterReading counter{0, 1000};
+    TestWindow window(64, 64);  // the stage's size counts, not the buffer's
+    StartState start;
+    start.light = true;
+    start.wayByCost = true;
+    const struct {
+        const Program *program;
+        int width, height;
+        int layout;  // 0 … 6: 10 … 22 wedges
+        bool glow;
+        bool light;
+    } cases[] = {
+        {&discsProgram, 632, 576, 0, false, true},
+        {&discsProgram, 1024, 768, 0, false, false},
+        {&discsProgram, 1024, 768, 1, false, true},
+        {&discsProgram, 1920, 1080, 2, false, false},
+        {&discsProgram, 1920, 1080, 3, false, true},
+        {&discsProgram, 2560, 1440, 4, false, true},
+        {&discsProgram, 3840, 2160, 6, false, false},
+        {&discsProgram, 3840, 2160, 0, true, true},  // the glow: the light way at every size
+        {&cloudsProgram, 3840, 2160, 0, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.program->name << " " << c.width << "x" << c.height
+                                        << ", layout " << c.layout + 1 << ", glow " << c.glow);
+        Kaleidoscope stage(*c.program, c.width, c.height, counter, crt::time(nullptr), start);
+        stage.resize(c.width, c.height);
+        stage.selectLayout(c.layout, false);
+        stage.glowOff = !c.glow;
+        stage.renderFrame(kMirrorRequested, counter);
+        EXPECT_EQ(stage.lightWay, c.light);
+    }
+    // Named, a way stands whatever it costs.
+    start.wayByCost = false;
+    start.light = true;
+    Kaleidoscope named(discsProgram, 3840, 2160, counter, crt::time(nullptr), start);
+    named.selectLayout(0, false);
+    named.renderFrame(kMirrorRequested, counter);
+    EXPECT_TRUE(named.lightWay);
+}

@@ -268,31 +268,35 @@ TEST(CommandLine, AWindowIdIsDecimalOrHexAboveZeroWithinThirtyTwoBits)
 
 TEST(CommandLine, LightAndExactChooseTheWayOfDrawingOnceEach)
 {
-    // Without either, the program's own window draws the exact way and another program's
-    // window (a screen saver's) the light way.
+    // Without either, the program's own window draws the exact way, and another program's
+    // window (a screen saver's) or a layer the way that costs less, the light way where
+    // neither does.
     const struct {
         std::initializer_list<const char *> arguments;
         bool light;
+        bool byCost;
     } cases[] = {
-        {{}, false},
-        {{"--window"}, false},
-        {{"--fullscreen"}, false},
-        {{"--light"}, true},
-        {{"--exact", "--fullscreen"}, false},
-        {{"--light", "--layout", "2", "--light"}, true},
+        {{}, false, false},
+        {{"--window"}, false, false},
+        {{"--fullscreen"}, false, false},
+        {{"--light"}, true, false},
+        {{"--exact", "--fullscreen"}, false, false},
+        {{"--light", "--layout", "2", "--light"}, true, false},
 #ifndef _WIN32
-        {{"--root"}, true},
-        {{"--window-id", "77"}, true},
-        {{"--root", "--exact"}, false},
-        {{"--exact", "--window-id", "77"}, false},
-        {{"--layer", "overlay"}, true},
-        {{"--layer", "background", "--exact"}, false},
+        {{"--root"}, true, true},
+        {{"--window-id", "77"}, true, true},
+        {{"--root", "--exact"}, false, false},
+        {{"--root", "--light"}, true, false},
+        {{"--exact", "--window-id", "77"}, false, false},
+        {{"--layer", "overlay"}, true, true},
+        {{"--layer", "background", "--exact"}, false, false},
 #endif
     };
     for (const auto &c : cases) {
         const CommandLine commandLine = parse(c.arguments);
         EXPECT_EQ(commandLine.action, Action::run) << commandLine.error;
         EXPECT_EQ(commandLine.start.light, c.light) << static_cast<int>(commandLine.place);
+        EXPECT_EQ(commandLine.start.wayByCost, c.byCost) << static_cast<int>(commandLine.place);
     }
     for (auto arguments : {std::initializer_list<const char *>{"--light", "--exact"},
                            std::initializer_list<const char *>{"--exact", "--window", "--light"}}) {
