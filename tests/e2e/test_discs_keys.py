@@ -150,9 +150,12 @@ class Pausing(EndToEnd):
         # Paused between frames: the frame before the key is the picture, and no other is drawn.
         discs.wait_until(lambda: discs.swaps() >= taken, ANSWERING, "the status of that frame")
         first = xwd.grab(self.server.display, window)
+        cpu, start = discs.cpu_seconds(), time.monotonic()
         time.sleep(1.0)
+        share = (discs.cpu_seconds() - cpu) / (time.monotonic() - start)
         second = xwd.grab(self.server.display, window)
         self.assertEqual(discs.swaps(), taken, "frames drawn while paused")
+        self.assertLessEqual(share, 0.1, "the share of a core used while paused")
         self.assertEqual(first.rgb, second.rgb, "the paused picture moved")
 
         # A snapshot of the paused picture is that picture.
