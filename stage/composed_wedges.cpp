@@ -75,15 +75,17 @@ bool Kaleidoscope::placeComposedSource(const MirrorLayout &layout)
     return placeSource(layout, 1.0f, Turn::Either, composeSource);
 }
 
-void Kaleidoscope::drawComposedSource(const MirrorLayout &layout, bool withGlow, bool clearDepth)
+void Kaleidoscope::drawComposedSource(const MirrorLayout &layout, bool withGlow)
 {
     drawSourceScene(layout, composeSource);
     if (withGlow)
         laySummedGlowOverSource();
     keepSource(composeSource, draw::Texels::Rgb);
-    // The source is in its texture: now the frame's own clear, under every wedge image.
+    // Where the wedge images leave a sliver of the frame uncovered, the corner is made clean
+    // again, as the frame's clear left it; elsewhere they cover it whole.
+    if (!closesCircle(layout))
+        clearCorner(composeSource.box.width(), composeSource.box.height());
     draw::viewport(0, 0, width, height);
-    draw::clear(clearDepth ? draw::Clear::ColourAndDepth : draw::Clear::ColourOnly);
 }
 
 bool Kaleidoscope::placeSource(const MirrorLayout &layout, float scale, Turn turn,

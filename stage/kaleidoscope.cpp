@@ -97,14 +97,12 @@ void Kaleidoscope::renderFrame(std::uint32_t flags, const CounterReading &now)
     if (!scene->allowsMirror() || mirrorOff)
         mirroringActive = false;
 
-    // The light way leaves alone a depth buffer that its scene never tests, which is a share
-    // of the rasteriser's frame, and clears the frame once its sources are drawn (below).
-    const draw::Clear frameClear = lightWay && !scene->testsDepth() ? draw::Clear::ColourOnly
-                                                                    : draw::Clear::ColourAndDepth;
     if (fullClear) {
         draw::drawInto(draw::Buffer::Back);
-        if (!lightWay)
-            draw::clear(frameClear);  // the exact way clears as it always has, first
+        // The exact way clears as it always has; the light way leaves alone a depth buffer
+        // that its scene never tests, which is a share of the rasteriser's frame.
+        draw::clear(lightWay && !scene->testsDepth() ? draw::Clear::ColourOnly
+                                                     : draw::Clear::ColourAndDepth);
     } else {
         // The colour of earlier frames stays; the new frame goes straight into the visible buffer.
         draw::drawInto(draw::Buffer::Front);
@@ -119,21 +117,14 @@ void Kaleidoscope::renderFrame(std::uint32_t flags, const CounterReading &now)
     advance(now);
     const MirrorLayout &layoutInUse = timeLine.transitionStep();
     const bool glow = glowInUse();
-    // The light way draws its sources into a clean corner of the back buffer, each copied into
-    // its texture, and clears the frame only then: the copies end the rasteriser's first pass
-    // over the buffer, and a frame cleared after them starts its second pass from the clear,
-    // with no tiles of the first to load. Its glow is summed small over the first wedge and
-    // rides on the source into every wedge image; the exact way lays every layer over the
-    // picture.
+    // The light way needs the clean back buffer of a full clear for its corner. Its glow is
+    // summed small over the first wedge and rides on the source into every wedge image; the
+    // exact way lays every layer over the picture.
     composing = lightWay && fullClear && placeComposedSource(layoutInUse);
-    if (composing)
-        clearCorner(composeSource.box.width(), composeSource.box.height());
-    else if (lightWay && fullClear)
-        draw::clear(frameClear);
     const bool glowOnSource =
         composing && glow && sumGlowLayersOverWedge(layoutInUse, kGlowLayers, kGlowStep);
     if (composing)
-        drawComposedSource(layoutInUse, glowOnSource, frameClear == draw::Clear::ColourAndDepth);
+        drawComposedSource(layoutInUse, glowOnSource);
     if (glow && !glowOnSource)
         captureGlowSource(layoutInUse);  // before the picture: it clears the buffer again
     drawMirrored(layoutInUse);

@@ -106,11 +106,10 @@ public:
     // The light way (composed_wedges.cpp): the scene drawn once, into the first wedge, in a
     // corner of the back buffer, and copied into a texture. placeComposedSource is false where
     // this frame cannot be composed (mirroring off, a scene that does not clip its wedges, a
-    // frame too far from square); drawComposedSource then draws the source into the cleaned
-    // corner, with the glow's summed layers laid over it if asked, keeps it, and clears the
-    // frame (its depth too, with clearDepth); drawMirrored composes every wedge image from it.
+    // frame too far from square); drawComposedSource then draws the source, with the glow's
+    // summed layers laid over it if asked, and drawMirrored composes every wedge image from it.
     bool placeComposedSource(const MirrorLayout &layout);
-    void drawComposedSource(const MirrorLayout &layout, bool withGlow, bool clearDepth);
+    void drawComposedSource(const MirrorLayout &layout, bool withGlow);
 
     // Layout choice, the keys' (TimeLine::selectLayout).
     void selectLayout(int index, bool animate) { timeLine.selectLayout(index, animate); }
