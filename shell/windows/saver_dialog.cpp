@@ -43,49 +43,48 @@ const char *const kLayoutLabels[] = {
     "Starts with 20 wedges",         "Starts with 22 wedges",
 };
 
-// The choices of the speed list: how fast the picture moves against its own pace.
-const struct {
-    double speed;
+// A choice of a list: the value it stands for, and what the list says.
+struct Choice {
+    double value;
     const char *label;
-} kSpeeds[] = {{0.25, "A quarter of its pace"},
-               {0.5, "Half its pace"},
-               {1.0, "Its own pace"},
-               {2.0, "Twice its pace"},
-               {4.0, "Four times its pace"}};
+};
+
+// The choices of the speed list: how fast the picture moves against its own pace.
+const Choice kSpeeds[] = {{0.25, "A quarter of its pace"},
+                          {0.5, "Half its pace"},
+                          {1.0, "Its own pace"},
+                          {2.0, "Twice its pace"},
+                          {4.0, "Four times its pace"}};
 constexpr int kSpeedCount = sizeof kSpeeds / sizeof kSpeeds[0];
 
-// The choice nearest to speed, by ratio: a stored speed between two is shown as the closer.
-int nearestSpeed(double speed)
+// The choices of the frame-rate list: 0 is as many as the display shows.
+const Choice kFrameRates[] = {{0, "As many as the display shows"},
+                              {30, "At most 30 a second"},
+                              {20, "At most 20 a second"},
+                              {10, "At most 10 a second"}};
+constexpr int kFrameRateCount = sizeof kFrameRates / sizeof kFrameRates[0];
+
+// Of choices first … count − 1, the one nearest to value by ratio: a stored value between two
+// is shown as the closer.
+int nearestChoice(const Choice *choices, int first, int count, double value)
 {
-    int nearest = 0;
-    for (int i = 1; i < kSpeedCount; ++i)
-        if (std::fabs(std::log(speed / kSpeeds[i].speed)) <
-            std::fabs(std::log(speed / kSpeeds[nearest].speed)))
+    int nearest = first;
+    for (int i = first + 1; i < count; ++i)
+        if (std::fabs(std::log(value / choices[i].value)) <
+            std::fabs(std::log(value / choices[nearest].value)))
             nearest = i;
     return nearest;
 }
 
-// The choices of the frame-rate list: 0 is as many as the display shows.
-const struct {
-    int frameRate;
-    const char *label;
-} kFrameRates[] = {{0, "As many as the display shows"},
-                   {30, "At most 30 a second"},
-                   {20, "At most 20 a second"},
-                   {10, "At most 10 a second"}};
-constexpr int kFrameRateCount = sizeof kFrameRates / sizeof kFrameRates[0];
+int nearestSpeed(double speed)
+{
+    return nearestChoice(kSpeeds, 0, kSpeedCount, speed);
+}
 
-// The choice for a stored rate: the display's for 0, else the nearest by ratio.
+// The display's for 0; else the nearest of the capped rates.
 int nearestFrameRate(int frameRate)
 {
-    if (frameRate <= 0)
-        return 0;
-    int nearest = 1;
-    for (int i = 2; i < kFrameRateCount; ++i)
-        if (std::fabs(std::log(double(frameRate) / kFrameRates[i].frameRate)) <
-            std::fabs(std::log(double(frameRate) / kFrameRates[nearest].frameRate)))
-            nearest = i;
-    return nearest;
+    return frameRate <= 0 ? 0 : nearestChoice(kFrameRates, 1, kFrameRateCount, frameRate);
 }
 
 // The choices of the battery list, in the order of OnBattery.
@@ -279,30 +278,37 @@ BOOL sizeAtDpi(HWND dialog, UINT dpi, SIZE &size)
     return TRUE;
 }
 
+// A list's labels, in its order.
+template <std::size_t count>
+std::vector<const char *> labelsOf(const Choice (&choices)[count])
+{
+    std::vector<const char *> labels;
+    for (const Choice &choice : choices)
+        labels.push_back(choice.label);
+    return labels;
+}
+
+// The list's entries, and the one it shows.
+template <class Labels>
+void fillList(HWND dialog, int list, const Labels &labels, int shown)
+{
+    for (const char *label : labels)
+        SendDlgItemMessageA(dialog, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
+    SendDlgItemMessageA(dialog, list, CB_SETCURSEL, static_cast<WPARAM>(shown), 0);
+}
+
 INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         auto &state = *reinterpret_cast<DialogState *>(lParam);
-        for (const char *label : kLayoutLabels)
-            SendDlgItemMessageA(dialog, kLayoutList, CB_ADDSTRING, 0,
-                                reinterpret_cast<LPARAM>(label));
         const StartState &start = state.settings.start;
-        SendDlgItemMessageA(dialog, kLayoutList, CB_SETCURSEL, start.layout, 0);
-        for (const auto &choice : kSpeeds)
-            SendDlgItemMessageA(dialog, kSpeedList, CB_ADDSTRING, 0,
-                                reinterpret_cast<LPARAM>(choice.label));
-        SendDlgItemMessageA(dialog, kSpeedList, CB_SETCURSEL, nearestSpeed(start.speed), 0);
-        for (const auto &choice : kFrameRates)
-            SendDlgItemMessageA(dialog, kFrameRateList, CB_ADDSTRING, 0,
-                                reinterpret_cast<LPARAM>(choice.label));
-        SendDlgItemMessageA(dialog, kFrameRateList, CB_SETCURSEL,
-                            nearestFrameRate(state.settings.cadence.frameRate), 0);
-        for (const char *label : kBatteryLabels)
-            SendDlgItemMessageA(dialog, kBatteryList, CB_ADDSTRING, 0,
-                                reinterpret_cast<LPARAM>(label));
-        SendDlgItemMessageA(dialog, kBatteryList, CB_SETCURSEL,
-                            static_cast<WPARAM>(state.settings.cadence.onBattery), 0);
+        fillList(dialog, kLayoutList, kLayoutLabels, start.layout);
+        fillList(dialog, kSpeedList, labelsOf(kSpeeds), nearestSpeed(start.speed));
+        fillList(dialog, kFrameRateList, labelsOf(kFrameRates),
+                 nearestFrameRate(state.settings.cadence.frameRate));
+        fillList(dialog, kBatteryList, kBatteryLabels,
+                 static_cast<int>(state.settings.cadence.onBattery));
         for (const ControlBox &box : kControls)
             if (box.setting && shownBy(box, state.program))
                 CheckDlgButton(dialog, box.id, start.*box.setting ? BST_CHECKED : BST_UNCHECKED);
@@ -338,10 +344,10 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         start.layout = layout >= 0 && layout <= 7 ? static_cast<int>(layout) : 0;
         const LRESULT speed = SendDlgItemMessageA(dialog, kSpeedList, CB_GETCURSEL, 0, 0);
         if (speed >= 0 && speed < kSpeedCount)
-            start.speed = kSpeeds[speed].speed;
+            start.speed = kSpeeds[speed].value;
         const LRESULT rate = SendDlgItemMessageA(dialog, kFrameRateList, CB_GETCURSEL, 0, 0);
         if (rate >= 0 && rate < kFrameRateCount)
-            state.settings.cadence.frameRate = kFrameRates[rate].frameRate;
+            state.settings.cadence.frameRate = static_cast<int>(kFrameRates[rate].value);
         const LRESULT battery = SendDlgItemMessageA(dialog, kBatteryList, CB_GETCURSEL, 0, 0);
         if (battery >= 0 && battery <= static_cast<LRESULT>(OnBattery::same))
             state.settings.cadence.onBattery = static_cast<OnBattery>(battery);
