@@ -95,12 +95,12 @@ std::string escaped(const char *text)
 }
 
 long swaps = 0;
-// The stage reads the counter once a frame, right after it has set the camera: that reading
-// is the frame's time. Milliseconds are counted from the first reading of the run, the
-// clock's origin.
-bool cameraSet = false;
+// The run reads the counter for each frame before the frame sets its camera (and may read it
+// between frames too, to pace them): the last reading before the camera is the frame's time.
+// Milliseconds are counted from the first reading of the run, the clock's origin.
 Uint64 counterOrigin = 0;
 bool counterRead = false;
+double lastReadingMs = 0.0;
 double frameTickMs = 0.0;
 double sleptMs = 0.0;      // asked for on the main thread since the last swap
 double sleepEndMs = 0.0;   // when the last of those sleeps ended
@@ -321,18 +321,15 @@ Uint64 SDL_GetPerformanceCounter()
     }
     if (still)
         count = counterOrigin;
-    if (cameraSet) {
-        cameraSet = false;
-        frameTickMs = static_cast<double>(count - counterOrigin) * 1e3 /
-                      static_cast<double>(SDL_GetPerformanceFrequency());
-    }
+    lastReadingMs = static_cast<double>(count - counterOrigin) * 1e3 /
+                    static_cast<double>(SDL_GetPerformanceFrequency());
     return count;
 }
 
 void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
                GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ)
 {
-    cameraSet = true;
+    frameTickMs = lastReadingMs;
     real<void (*)(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble,
                   GLdouble)>("gluLookAt")(eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY,
                                           upZ);

@@ -396,8 +396,16 @@ class UnderXScreenSaver(Activating):
                 status = self.spies[name].status()
                 self.assertEqual(status["viewport"], (0, 0, width, height), "filling the screen")
                 self.assertEqual(status["screen_saver"], 1)
-                self.assertGreaterEqual(status["composed_copies"], status["swaps"] - 1,
-                                        "the light way: one copy of the first wedge a frame")
+                # Neither way named: each frame draws the way that costs less. On a screen up
+                # to 1920 × 1080 that is the light way for clouds, and for discs from 16 wedges
+                # on (below, drawing the discs again for every wedge costs less).
+                self.assertLessEqual(width * height, 1920 * 1080)
+                wedges = round(360 / status["wedge_angle"])
+                if name == "clouds" or wedges >= 16:
+                    self.assertGreaterEqual(status["composed_copies"], status["swaps"] - 1,
+                                            "the light way: one copy of the first wedge a frame")
+                else:
+                    self.assertEqual(status["composed_copies"], 0, f"the exact way at {wedges} wedges")
 
                 # Frames of the screen, with the wedge angle each was drawn with (a glide of
                 # the scene's own may be running: then another is taken).

@@ -17,13 +17,26 @@ namespace {
 
 FakePerformanceCounter counter{1000, 0, 0};
 int roundsLeft = 0;
+GLWindow *loopScreens = nullptr;
+int roundsBegun = 0;
+int lastRoundSeen[2] = {0, 0};  // the last round in which each screen's window could be seen
 
 // The loop asks before each round of frames: the clock moves a frame's worth, and the loop
-// ends after the rounds the test wants.
+// ends after the rounds the test wants. A round draws each screen whose window can be seen:
+// the other tests' windows on the same X server may cover ours at any moment, and nothing
+// changes that between this question and the round (only the loop's look for messages does).
 bool anotherRound(GLWindow &)
 {
     counter.count += 40;
-    return roundsLeft-- > 0;
+    if (roundsLeft-- <= 0)
+        return false;
+    ++roundsBegun;
+    for (int i = 0; i < 2; ++i) {
+        RECT box;
+        if (GetClipBox(loopScreens[i].hDC, &box) != NULLREGION)
+            lastRoundSeen[i] = roundsBegun;
+    }
+    return true;
 }
 
 // The screen's next frame, read from its back buffer before any swap: what a window shows of
@@ -79,20 +92,21 @@ TEST(Screens, TheLoopDrawsTwoScreensEachWithAStageAndAPictureOfItsOwn)
         screens[i].stage = buildStage(discsProgram, screens[i], start, i);
         ASSERT_NE(screens[i].stage, nullptr);
         // Side by side, as on two monitors: a window wholly covered by another draws nothing.
-        // SDL waits for the X server to have moved it, so the first window's word that it can
-        // be seen again is in before the loop starts.
         SDL_SetWindowPosition(SDL_GL_GetCurrentWindow(), 640 * i, 0);
     }
     activeWindow = nullptr;  // size messages of either window reach no stage through it
 
     roundsLeft = 8;
+    loopScreens = screens;
     runScreens(screens, 2, nullptr, anotherRound, Cadence{0, OnBattery::same});
 
     Frame pictures[2];
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const Kaleidoscope &stage = *screens[i].stage;
-        EXPECT_NEAR(stage.timeLine.seconds(), 0.32, 1e-6) << "each stage drew the loop's eight rounds";
+        // Alone on the display, both draw all eight rounds; each drew its last round seen.
+        EXPECT_NEAR(stage.timeLine.seconds(), 0.04 * lastRoundSeen[i], 1e-6)
+            << "each stage drew the rounds its window could be seen in";
         EXPECT_EQ(&stage.timeLine.currentLayout(), &stage.timeLine.layout(2));
         pictures[i] = nextFrame(screens[i]);
         keepPicture(pictures[i], "screens_" + std::to_string(i));
