@@ -487,7 +487,15 @@ class Installer(SaverCase):
         return run
 
     def install(self, *options):
-        self.wine(SETUP, "/S", *options)
+        run = self.wine(SETUP, "/S", *options, check=False)
+        if run.returncode == 1 and not (run.stdout or run.stderr):
+            # The installer never answers 1 (0, 2, 1638 or 3010): a 1 with no word is Wine's own
+            # failure to start it, which a machine whose every core is busy has been seen to
+            # give once, right after the Wine server before it ended. Once more, on a server
+            # of its own.
+            subprocess.run(["wineserver", "-w"], env=self.wine_env(self.server), timeout=300)
+            run = self.wine(SETUP, "/S", *options, check=False)
+        self.assertEqual(run.returncode, 0, f"wine {SETUP} /S {options}: {run.stdout}{run.stderr}")
 
     def uninstall(self):
         entry = self.values(UNINSTALL_KEY)
