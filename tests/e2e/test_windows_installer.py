@@ -489,10 +489,9 @@ class Installer(SaverCase):
     def install(self, *options):
         run = self.wine(SETUP, "/S", *options, check=False)
         if run.returncode == 1 and not (run.stdout or run.stderr):
-            # The installer never answers 1 (0, 2, 1638 or 3010): a 1 with no word is Wine's own
-            # failure to start it, which a machine whose every core is busy has been seen to
-            # give once, right after the Wine server before it ended. Once more, on a server
-            # of its own.
+            # The installer never answers 1 (only 0, 2, 1638 or 3010): a 1 with no word is the
+            # installer not run at all, which one run on a machine with every core busy gave
+            # once. Once more, after the Wine server has ended.
             subprocess.run(["wineserver", "-w"], env=self.wine_env(self.server), timeout=300)
             run = self.wine(SETUP, "/S", *options, check=False)
         self.assertEqual(run.returncode, 0, f"wine {SETUP} /S {options}: {run.stdout}{run.stderr}")
