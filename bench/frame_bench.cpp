@@ -10,6 +10,10 @@
 //   bench_<program> rebuilds <count>
 //       Builds and tears down window, context and stage as F1 does. Prints the peak resident
 //       size in KiB after the first, the tenth and the last.
+//   bench_<program> threads <width> <height>
+//       Prints the LP_NUM_THREADS the programs set for a first window of that size on this
+//       machine (the user's own where LP_NUM_THREADS is set), or "unset" where they leave
+//       Mesa's own choice.
 //
 // The clock is a fake that moves 1/60 s per frame and the scene is seeded alike on every run,
 // so runs draw the same frames; under callgrind only the measured frames are counted.
@@ -17,6 +21,7 @@
 
 #include "platform/crt_random.h"
 #include "platform/performance_counter.h"
+#include "platform/rasteriser.h"
 #include "platform/sdl/swap_pacing.h"
 #include "programs/programs.h"
 #include "stage/scene.h"
@@ -188,6 +193,12 @@ int rebuilds(int count)
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "threads") == 0) {
+        chooseRasteriserThreads(std::atoi(argv[2]), std::atoi(argv[3]));
+        const char *threads = std::getenv("LP_NUM_THREADS");
+        std::printf("%s\n", threads ? threads : "unset");
+        return 0;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "no display: %s\n", SDL_GetError());
         return 1;
@@ -206,7 +217,8 @@ int main(int argc, char **argv)
         result = rebuilds(std::atoi(argv[2]));
     else
         std::fprintf(stderr, "usage: %s frames stage|light|floor|limit <width> <height> <layout 0-6> "
-                             "on|off <warm-up frames> <frames>\n       %s rebuilds <count>\n", argv[0], argv[0]);
+                             "on|off <warm-up frames> <frames>\n       %s rebuilds <count>\n"
+                             "       %s threads <width> <height>\n", argv[0], argv[0], argv[0]);
     UnregisterClassA(appInfo.className, nullptr);
     SDL_Quit();
     return result;

@@ -34,24 +34,23 @@ int RunPace::rateFor(bool battery) const
     return rate;
 }
 
-void RunPace::look(const CounterReading &now)
-{
-    const std::int64_t sinceLook = (now.count - lastLook.count) * 1000 / now.frequency;
-    // A counter that went back looks again too.
-    if (looked && sinceLook >= 0 && sinceLook < kPowerLookMilliseconds)
-        return;
-    looked = true;
-    lastLook = now;
-    onBatteryNow = cadence.onBattery != OnBattery::same && readBattery && readBattery();
-    schedule.setRate(rateFor(onBatteryNow));
-}
-
 std::int64_t RunPace::millisecondsUntilLook(const CounterReading &now) const
 {
     if (!looked)
         return 0;
     const std::int64_t sinceLook = (now.count - lastLook.count) * 1000 / now.frequency;
-    if (sinceLook < 0 || sinceLook >= kPowerLookMilliseconds)
-        return 0;
-    return kPowerLookMilliseconds - sinceLook;
+    // A counter that went back looks again at once too.
+    return sinceLook < 0 || sinceLook >= kPowerLookMilliseconds
+               ? 0
+               : kPowerLookMilliseconds - sinceLook;
+}
+
+void RunPace::look(const CounterReading &now)
+{
+    if (millisecondsUntilLook(now) > 0)
+        return;
+    looked = true;
+    lastLook = now;
+    onBatteryNow = cadence.onBattery != OnBattery::same && readBattery && readBattery();
+    schedule.setRate(rateFor(onBatteryNow));
 }

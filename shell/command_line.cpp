@@ -86,13 +86,14 @@ std::string takeSpeed(CommandLine &line, const std::string &value)
 
 std::string takeFrameRate(CommandLine &line, const std::string &value)
 {
+    // Digits alone, at most four of them: no sign, no point, and no number too large to hold.
     int rate = 0;
-    bool digits = !value.empty() && value.size() <= 4;
-    for (char c : value)
-        digits = digits && c >= '0' && c <= '9';
-    for (char c : digits ? value : std::string())
-        rate = rate * 10 + (c - '0');
-    if (!digits || rate < 1 || rate > kMostFrameRate)
+    bool whole = !value.empty() && value.size() <= 4;
+    for (std::size_t i = 0; whole && i < value.size(); ++i) {
+        whole = value[i] >= '0' && value[i] <= '9';
+        rate = rate * 10 + (value[i] - '0');
+    }
+    if (!whole || rate < 1 || rate > kMostFrameRate)
         return "option '--frame-rate' takes a whole number from 1 to " +
                std::to_string(kMostFrameRate) + ", not '" + value + "'";
     line.cadence.frameRate = rate;

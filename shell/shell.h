@@ -78,13 +78,13 @@ Kaleidoscope *buildStage(const Program &program, const GLWindow &window, const S
 // Takes a screen down: its window and context, then its stage.
 void closeScreen(GLWindow &window);
 // Draws count screens until WM_QUIT: messages first (only messagesOf's, or every window's of
-// the thread for null); whenever none waits, one frame on every screen that has a stage and is
-// visible and whose output asks for a frame (frameDue), each in its own context when there are
-// several; with no frame to draw, it waits for a message. stillWanted, unless null, is asked before each round of frames, with the first
-// screen: false ends the loop (a window drawn into that has gone).
-// Frames keep to cadence: at most its frame rate (half of it, or none, on battery as it says),
-// the power supply looked at every few seconds; no frames for a window wholly covered by
-// others, which waits for a message as a minimised one does.
+// the thread for null); whenever none waits and a frame is due by cadence (at most its frame
+// rate, half of it or none on battery as it says, the power supply looked at every few
+// seconds), one frame on every screen that has a stage, is visible, is not wholly covered by
+// other windows and whose output asks for a frame (frameDue), each in its own context when
+// there are several. With no frame to draw, it waits for a message. stillWanted, unless null,
+// is asked before each round of frames, with the first screen: false ends the loop (a window
+// drawn into that has gone).
 void runScreens(GLWindow *screens, int count, HWND messagesOf, bool (*stillWanted)(GLWindow &),
                 const Cadence &cadence);
 void renderAndSwap(GLWindow &window);  // one frame (and the rate, if shown), then the swap

@@ -11,47 +11,35 @@
 
 namespace {
 
+// Every window of ours, or of another program's, that we draw on: SDL's, its X window, and
+// what the X server last said of it.
 struct Seen {
+    SDL_Window *sdl;
     Window id;
     bool obscured;
 };
-std::vector<Seen> windows;  // every window of ours or another program's that we draw on
-
-bool x11Window(SDL_Window *window, Display *&display, Window &id)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    display = info.info.x11.display;
-    id = info.info.x11.window;
-    return true;
-}
-
-Seen *seen(Window id)
-{
-    const auto found =
-        std::find_if(windows.begin(), windows.end(), [id](const Seen &s) { return s.id == id; });
-    return found == windows.end() ? nullptr : &*found;
-}
+std::vector<Seen> windows;
 
 } // namespace
 
 void watchVisibility(SDL_Window *window)
 {
-    Display *display = nullptr;
-    Window id = 0;
-    if (!x11Window(window, display, id))
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return;
+    Display *display = info.info.x11.display;
+    const Window id = info.info.x11.window;
     // Added to what SDL asks of the window, which it chose as it made it.
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, id, &attributes))
         XSelectInput(display, id, attributes.your_event_mask | VisibilityChangeMask);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    if (Seen *known = seen(id))
-        known->obscured = false;
-    else
-        windows.push_back(Seen{id, false});
+    // An SDL window made where a gone one was takes its record.
+    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                 [&](const Seen &s) { return s.sdl == window || s.id == id; }),
+                  windows.end());
+    windows.push_back(Seen{window, id, false});
 }
 
 void noteSystemEvent(const SDL_Event &event)
@@ -60,8 +48,9 @@ void noteSystemEvent(const SDL_Event &event)
         return;
     const XEvent &x = event.syswm.msg->msg.x11.event;
     if (x.type == VisibilityNotify) {
-        if (Seen *known = seen(x.xvisibility.window))
-            known->obscured = x.xvisibility.state == VisibilityFullyObscured;
+        for (Seen &seen : windows)
+            if (seen.id == x.xvisibility.window)
+                seen.obscured = x.xvisibility.state == VisibilityFullyObscured;
     } else if (x.type == DestroyNotify) {
         windows.erase(std::remove_if(windows.begin(), windows.end(),
                                      [&](const Seen &s) { return s.id == x.xdestroywindow.window; }),
@@ -71,10 +60,7 @@ void noteSystemEvent(const SDL_Event &event)
 
 bool windowObscured(SDL_Window *window)
 {
-    Display *display = nullptr;
-    Window id = 0;
-    if (!x11Window(window, display, id))
-        return false;
-    const Seen *known = seen(id);
-    return known && known->obscured;
+    const auto found = std::find_if(windows.begin(), windows.end(),
+                                    [window](const Seen &s) { return s.sdl == window; });
+    return found != windows.end() && found->obscured;
 }

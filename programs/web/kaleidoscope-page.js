@@ -380,10 +380,6 @@
     lineStatus() {
       return lineStatus;
     },
-    // Whether the page's pause control says the picture is paused (for the tests).
-    paused() {
-      return paused;
-    },
     // The size of the canvas's drawing buffer for a window of that client size, or for the
     // full screen; the canvas keeps fitting the page from now on.
     fitCanvas(width, height, fullScreen) {

@@ -1,6 +1,7 @@
 // The screen saver's settings dialog: the layout it starts with, the mirrors, (discs) the glow,
 // the light way of drawing, the speed, the most frames a second and what to do on battery, the
-// choices the program's xscreensaver settings offer. A Win32 dialog, its template built in memory so that both programs share it.
+// choices the program's xscreensaver settings offer. A Win32 dialog, its template built in
+// memory so that both programs share it.
 //
 // Its controls are laid out in the pixels of the monitor it is on: from its font at that
 // monitor's DPI as it opens, and again from the font at the new DPI when it is moved to a
